@@ -1,0 +1,160 @@
+#include "clock/clock_frame.h"
+
+#include "platform/layered_window.h"
+
+#include <wx/windowid.h>
+
+KivoClockFrame* g_clockFrame = nullptr;
+
+namespace {
+const char kWindowClass[] = "wxWindowClassNR";
+}
+
+KivoClockFrame::KivoClockFrame(wxWindow* parent, wxWindowID id) : m_config(wxS("KivoConfig.ini")) {
+  Create(parent, id, wxS("Kivo日历时钟"), wxDefaultPosition, wxDefaultSize,
+         wxFRAME_SHAPED | wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR);
+  kivo::platform::MakeLayered(this, kWindowClass);
+
+  const wxWindowID timerId = wxIdManager::ReserveId();
+  m_timer.SetOwner(this, timerId);
+  m_timer.Start(1000);
+  BuildMenu();
+
+  Bind(wxEVT_TIMER, &KivoClockFrame::OnTimer, this, timerId);
+  Bind(wxEVT_CLOSE_WINDOW, &KivoClockFrame::OnClose, this);
+  Bind(wxEVT_LEFT_DOWN, &KivoClockFrame::OnLeftDown, this);
+  Bind(wxEVT_RIGHT_UP, &KivoClockFrame::OnRightUp, this);
+
+  InitLayeredWindow();
+  ReadTime();
+  m_lastMinute = m_tm.tm_min;
+  Render();
+
+  // Companions find the clock here and hand it their results.
+  m_endpoint.Start([this](int code) { OnNetTimeResult(code); },
+                   [this](std::function<void()> fn) { CallAfter(std::move(fn)); });
+}
+
+KivoClockFrame::~KivoClockFrame() {
+  m_endpoint.Stop();
+  m_timer.Stop();
+}
+
+void KivoClockFrame::BuildMenu() {
+  const auto add = [&](const wxString& label, wxItemKind kind) {
+    return m_menu.Append(wxIdManager::ReserveId(), label, wxEmptyString, kind);
+  };
+  m_itemFixed = add(wxS("固定位置(&P)"), wxITEM_CHECK);
+  m_itemClickThrough = add(wxS("有影无形(&h)"), wxITEM_CHECK);
+  m_itemTopmost = add(wxS("总在最前(&T)"), wxITEM_CHECK);
+  m_itemShowClock = add(wxS("显示时钟(&C)"), wxITEM_CHECK);
+  m_itemOption = add(wxS("选项(&O)"), wxITEM_NORMAL);
+  m_itemRemind = add(wxS("提醒管理(&R)"), wxITEM_NORMAL);
+  m_itemCopyDate = add(wxS("复制日期(&D)"), wxITEM_NORMAL);
+  m_itemCopyTime = add(wxS("复制时间(&i)"), wxITEM_NORMAL);
+  m_itemNetTime = add(wxS("校时(&S)"), wxITEM_NORMAL);
+  m_itemAbout = add(wxS("关于(&A)..."), wxITEM_NORMAL);
+  m_itemExit = add(wxS("退出(&x)"), wxITEM_NORMAL);
+
+  // Not available yet: these commands arrive with their dialogs and tools.
+  for (wxMenuItem* item : {m_itemOption, m_itemRemind, m_itemCopyDate, m_itemCopyTime, m_itemNetTime, m_itemAbout})
+    item->Enable(false);
+
+  Bind(wxEVT_MENU, &KivoClockFrame::OnMenuFixed, this, m_itemFixed->GetId());
+  Bind(wxEVT_MENU, &KivoClockFrame::OnMenuClickThrough, this, m_itemClickThrough->GetId());
+  Bind(wxEVT_MENU, &KivoClockFrame::OnMenuTopmost, this, m_itemTopmost->GetId());
+  Bind(wxEVT_MENU, &KivoClockFrame::OnMenuShowClock, this, m_itemShowClock->GetId());
+  Bind(wxEVT_MENU, &KivoClockFrame::OnMenuExit, this, m_itemExit->GetId());
+}
+
+void KivoClockFrame::InitLayeredWindow() {
+  m_blend.alpha = static_cast<uint8_t>(m_config.m_opacity);
+  Move(m_config.m_x, m_config.m_y);
+  kivo::platform::SetKeepAbove(this, m_config.m_topmost != 0);
+  if (m_config.m_clickThrough) ApplyClickThrough();
+  ApplyTheme();
+}
+
+void KivoClockFrame::ReadTime() {
+  m_now = std::time(nullptr);
+  localtime_r(&m_now, &m_tm);
+}
+
+void KivoClockFrame::Tick() {
+  ReadTime();
+  Render();
+  if (m_tm.tm_min == m_lastMinute) return;
+  m_lastMinute = m_tm.tm_min;
+}
+
+void KivoClockFrame::OnTimer(wxTimerEvent&) { Tick(); }
+
+void KivoClockFrame::PopupClockMenu() {
+  m_itemFixed->Check(m_config.m_fixed != 0);
+  m_itemTopmost->Check(m_config.m_topmost != 0);
+  m_itemClickThrough->Check(m_config.m_clickThrough != 0);
+  m_itemShowClock->Check(m_config.m_showClock != 0);
+  PopupMenu(&m_menu);
+}
+
+void KivoClockFrame::ApplyClickThrough() { kivo::platform::SetClickThrough(this, m_config.m_clickThrough != 0); }
+
+void KivoClockFrame::ShowNotice(const wxString&, const wxString&) {
+  // Notices go out through the tray icon, which is not part of this build yet.
+}
+
+void KivoClockFrame::OnNetTimeResult(int) {
+  // The network time tool's notices come with the tool itself.
+}
+
+void KivoClockFrame::OnLeftDown(wxMouseEvent&) {
+  if (m_config.m_fixed) return;
+  kivo::platform::BeginMoveDrag(this);
+}
+
+void KivoClockFrame::OnRightUp(wxMouseEvent&) { PopupClockMenu(); }
+
+void KivoClockFrame::OnMenuFixed(wxCommandEvent&) {
+  m_config.m_fixed = !m_config.m_fixed;
+  m_config.SaveFixed();
+}
+
+void KivoClockFrame::OnMenuClickThrough(wxCommandEvent&) {
+  if (m_config.m_clickThrough) {
+    m_config.m_clickThrough = 0;
+    ApplyClickThrough();
+  } else {
+    m_config.m_clickThrough = 1;
+    ApplyClickThrough();
+    ShowNotice(wxS("温馨提示："), wxS("时钟已设置有影无形，您可以在这里打开菜单。"));
+  }
+  m_config.SaveClickThrough();
+}
+
+void KivoClockFrame::OnMenuTopmost(wxCommandEvent&) {
+  m_config.m_topmost = !m_config.m_topmost;
+  kivo::platform::SetKeepAbove(this, m_config.m_topmost != 0);
+  m_config.SaveTopmost();
+}
+
+void KivoClockFrame::OnMenuShowClock(wxCommandEvent&) {
+  m_config.m_showClock = !m_config.m_showClock;
+  if (m_config.m_showClock) {
+    Show(true);
+    Render();
+  } else {
+    Show(false);
+    ShowNotice(wxS("温馨提示："), wxS("时钟隐藏，您可以在这里打开菜单。"));
+  }
+  m_config.SaveShowClock();
+}
+
+void KivoClockFrame::OnMenuExit(wxCommandEvent&) { Close(false); }
+
+void KivoClockFrame::OnClose(wxCloseEvent&) {
+  const wxPoint pos = GetPosition();
+  m_config.m_x = pos.x;
+  m_config.m_y = pos.y;
+  m_config.SavePosition();
+  Destroy();
+}

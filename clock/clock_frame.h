@@ -1,0 +1,93 @@
+#pragma once
+// KivoClockFrame: the desktop clock window. Owns the settings, the program
+// menu and the one-second timer; drives the redraw every tick and the
+// per-minute work; handles dragging, the menu commands and closing.
+
+#include "core/config.h"
+#include "platform/endpoint.h"
+
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/timer.h>
+
+#include <ctime>
+
+// Blend of every layered update: source over, per-pixel alpha, and the
+// user's opacity as constant alpha.
+struct LayeredBlend {
+  uint8_t op = 0;
+  uint8_t flags = 0;
+  uint8_t alpha = 255;
+  uint8_t format = 1;
+};
+
+class KivoClockFrame : public wxFrame {
+ public:
+  KivoClockFrame(wxWindow* parent, wxWindowID id);
+  ~KivoClockFrame() override;
+
+  // Sets the four check marks from the settings and pops the menu up at the
+  // mouse position.
+  void PopupClockMenu();
+  void ApplyClickThrough();
+  // Composes the clock picture for m_tm and shows it (nothing while hidden).
+  bool Render();
+  // The theme's skin, its background picture and its time locale; no redraw.
+  void ApplyTheme();
+  void ApplyRegion();
+
+  // Shows an information notice to the user (title, text).
+  void ShowNotice(const wxString& title, const wxString& text);
+
+  // Handles a result code sent by the network time tool.
+  void OnNetTimeResult(int code);
+
+  wxMenu& Menu() { return m_menu; }
+  wxMenuItem* ItemFixed() const { return m_itemFixed; }
+  wxMenuItem* ItemClickThrough() const { return m_itemClickThrough; }
+  wxMenuItem* ItemTopmost() const { return m_itemTopmost; }
+  wxMenuItem* ItemShowClock() const { return m_itemShowClock; }
+  wxMenuItem* ItemExit() const { return m_itemExit; }
+
+  // Runs the per-tick work as the timer does (tests call it directly).
+  void Tick();
+
+  std::tm m_tm{};
+  time_t m_now = 0;
+  LayeredBlend m_blend;
+  KivoConfig m_config;
+  int m_lastMinute = 0;
+
+ private:
+  void InitLayeredWindow();
+  void BuildMenu();
+  void ReadTime();
+
+  void OnTimer(wxTimerEvent& event);
+  void OnClose(wxCloseEvent& event);
+  void OnLeftDown(wxMouseEvent& event);
+  void OnRightUp(wxMouseEvent& event);
+  void OnMenuFixed(wxCommandEvent& event);
+  void OnMenuClickThrough(wxCommandEvent& event);
+  void OnMenuTopmost(wxCommandEvent& event);
+  void OnMenuShowClock(wxCommandEvent& event);
+  void OnMenuExit(wxCommandEvent& event);
+
+  wxMenuItem* m_itemAbout = nullptr;
+  wxTimer m_timer;
+  wxMenuItem* m_itemCopyDate = nullptr;
+  wxMenuItem* m_itemNetTime = nullptr;
+  wxMenu m_menu;
+  wxMenuItem* m_itemRemind = nullptr;
+  wxMenuItem* m_itemExit = nullptr;
+  wxMenuItem* m_itemTopmost = nullptr;
+  wxMenuItem* m_itemShowClock = nullptr;
+  wxMenuItem* m_itemCopyTime = nullptr;
+  wxMenuItem* m_itemFixed = nullptr;
+  wxMenuItem* m_itemClickThrough = nullptr;
+  wxMenuItem* m_itemOption = nullptr;
+  kivo::platform::ClockEndpoint m_endpoint;
+};
+
+// The one clock window, set before it is shown.
+extern KivoClockFrame* g_clockFrame;

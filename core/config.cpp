@@ -1,0 +1,150 @@
+#include "core/config.h"
+
+#include "core/atomic_file.h"
+#include "core/text.h"
+
+#include <wx/fileconf.h>
+#include <wx/mstream.h>
+#include <wx/sstream.h>
+
+#include <memory>
+
+const char* const kDefaultNtpServer = "pool.ntp.org";
+
+namespace {
+
+const wxString kKeyX = wxS("位置/X");
+const wxString kKeyY = wxS("位置/Y");
+const wxString kKeyTheme = wxS("界面/主题");
+const wxString kKeyOpacity = wxS("界面/不透明度");
+const wxString kKeyZoom = wxS("界面/缩放大小");
+const wxString kKeyFixed = wxS("选项/是否固定");
+const wxString kKeyTopmost = wxS("选项/是否置顶");
+const wxString kKeyShowClock = wxS("选项/显示时钟");
+const wxString kKeyClickThrough = wxS("选项/有影无形");
+const wxString kKeyChime = wxS("选项/整点报时");
+const wxString kKeyNtp = wxS("选项/NTP");
+
+// A configuration built from the file as it is now: absent or unreadable reads
+// as empty, any byte-order mark picks the encoding.
+std::unique_ptr<wxFileConfig> OpenConfig(const wxString& fileName) {
+  std::string bytes;
+  kivo::ReadWholeFile(std::string(fileName.utf8_str()), bytes);
+  const std::string text = kivo::DecodeTextFile(bytes);
+  wxMemoryInputStream in(text.data(), text.size());
+  auto cfg = std::make_unique<wxFileConfig>(in, wxConvUTF8);
+  // "$HOME" in a theme or server name is a name, not a variable.
+  cfg->SetExpandEnvVars(false);
+  return cfg;
+}
+
+int ReadInt(wxFileConfig& cfg, const wxString& key, int def) {
+  wxString text;
+  long value = 0;
+  if (!cfg.Read(key, &text) || !kivo::ParseWholeLong(std::string(text.utf8_str()), value))
+    return def;
+  if (value < INT_MIN || value > INT_MAX) return def;
+  return static_cast<int>(value);
+}
+
+double ReadDouble(wxFileConfig& cfg, const wxString& key, double def) {
+  wxString text;
+  double value = 0;
+  if (!cfg.Read(key, &text) || !kivo::ParseWholeDouble(std::string(text.utf8_str()), value))
+    return def;
+  return value;
+}
+
+wxString ReadString(wxFileConfig& cfg, const wxString& key, const wxString& def) {
+  wxString text;
+  return cfg.Read(key, &text) ? text : def;
+}
+
+void WriteInt(wxFileConfig& cfg, const wxString& key, int value) {
+  cfg.Write(key, wxString::Format("%d", value));
+}
+
+}  // namespace
+
+KivoConfig::KivoConfig(const wxString& fileName) : m_fileName(fileName) { Load(); }
+
+KivoConfig::~KivoConfig() = default;
+
+void KivoConfig::Load() {
+  auto cfg = OpenConfig(m_fileName);
+  m_x = ReadInt(*cfg, kKeyX, 0);
+  m_y = ReadInt(*cfg, kKeyY, 0);
+  ReadAppearance(*cfg);
+  m_fixed = ReadInt(*cfg, kKeyFixed, 0) != 0;
+  m_topmost = ReadInt(*cfg, kKeyTopmost, 0) != 0;
+  m_showClock = ReadInt(*cfg, kKeyShowClock, 1) != 0;
+  m_clickThrough = ReadInt(*cfg, kKeyClickThrough, 0) != 0;
+  m_chime = ReadInt(*cfg, kKeyChime, 1) != 0;
+  m_ntpServer = ReadString(*cfg, kKeyNtp, kDefaultNtpServer);
+}
+
+void KivoConfig::ReadAppearance(wxFileConfig& cfg) {
+  m_theme = ReadString(cfg, kKeyTheme, "Default");
+  m_opacity = ReadInt(cfg, kKeyOpacity, 255);
+  if (static_cast<unsigned>(m_opacity - 50) > 205u) m_opacity = 255;
+  m_zoom = ReadDouble(cfg, kKeyZoom, 1.0);
+  if (!(m_zoom >= 0.5 && m_zoom <= 2.0)) m_zoom = 1.0;
+}
+
+void KivoConfig::ReloadAppearance() {
+  auto cfg = OpenConfig(m_fileName);
+  ReadAppearance(*cfg);
+  m_ntpServer = ReadString(*cfg, kKeyNtp, kDefaultNtpServer);
+}
+
+bool KivoConfig::Update(const std::function<void(wxFileConfig&)>& write) {
+  auto cfg = OpenConfig(m_fileName);
+  write(*cfg);
+  wxStringOutputStream out(nullptr, wxConvUTF8);
+  if (!cfg->Save(out, wxConvUTF8)) return false;
+  const wxString& text = out.GetString();
+  const wxScopedCharBuffer utf8 = text.utf8_str();
+  return kivo::WriteFileAtomically(std::string(m_fileName.utf8_str()),
+                                   std::string_view(utf8.data(), utf8.length()));
+}
+
+bool KivoConfig::SaveFixed() {
+  return Update([&](wxFileConfig& c) { WriteInt(c, kKeyFixed, m_fixed ? 1 : 0); });
+}
+
+bool KivoConfig::SaveTopmost() {
+  return Update([&](wxFileConfig& c) { WriteInt(c, kKeyTopmost, m_topmost ? 1 : 0); });
+}
+
+bool KivoConfig::SaveClickThrough() {
+  return Update([&](wxFileConfig& c) { WriteInt(c, kKeyClickThrough, m_clickThrough ? 1 : 0); });
+}
+
+bool KivoConfig::SaveShowClock() {
+  return Update([&](wxFileConfig& c) { WriteInt(c, kKeyShowClock, m_showClock ? 1 : 0); });
+}
+
+bool KivoConfig::SavePosition() {
+  return Update([&](wxFileConfig& c) {
+    WriteInt(c, kKeyX, m_x);
+    WriteInt(c, kKeyY, m_y);
+  });
+}
+
+bool KivoConfig::SaveOptions() {
+  return Update([&](wxFileConfig& c) {
+    WriteInt(c, kKeyShowClock, m_showClock ? 1 : 0);
+    WriteInt(c, kKeyClickThrough, m_clickThrough ? 1 : 0);
+    WriteInt(c, kKeyChime, m_chime ? 1 : 0);
+    c.Write(kKeyNtp, m_ntpServer);
+    c.Write(kKeyTheme, m_theme);
+    WriteInt(c, kKeyOpacity, m_opacity);
+    c.Write(kKeyZoom, wxString(kivo::FormatNumber(m_zoom)));
+  });
+}
+
+void KivoConfig::LoadBackground() {
+  m_background = kivo::Picture::LoadPng(BackgroundPath(m_theme, m_skin.m_backgroundName));
+  m_bgWidth = m_background.Width();
+  m_bgHeight = m_background.Height();
+}

@@ -1,0 +1,57 @@
+#pragma once
+// KivoConfig: every user setting of the clock, the current skin and its
+// background picture. Settings live in an INI file that each action re-reads
+// and rewrites whole, saving only the keys it changed.
+
+#include "core/picture.h"
+#include "core/skin.h"
+
+#include <wx/string.h>
+
+#include <functional>
+
+class wxFileConfig;
+
+// Used when the settings file names no server.
+extern const char* const kDefaultNtpServer;
+
+class KivoConfig {
+ public:
+  explicit KivoConfig(const wxString& fileName);
+  virtual ~KivoConfig();
+
+  void Load();
+  // Each save returns whether the file was replaced; callers may ignore it,
+  // the in-memory settings stay as changed either way.
+  bool SaveFixed();
+  bool SaveTopmost();
+  bool SaveClickThrough();
+  bool SaveShowClock();
+  bool SavePosition();
+  bool SaveOptions();
+  void ReloadAppearance();
+
+  // Loads the skin's background picture (see skin.h for where it is looked up).
+  void LoadBackground();
+
+  kivo::Picture m_background;
+  int m_bgWidth = 0;
+  int m_bgHeight = 0;
+  int m_x = 0;
+  int m_y = 0;
+  int m_opacity = 255;
+  double m_zoom = 1.0;
+  wxString m_theme;
+  int m_fixed = 0;
+  int m_topmost = 0;
+  int m_chime = 1;
+  int m_showClock = 1;
+  int m_clickThrough = 0;
+  wxString m_ntpServer;
+  KivoSkin m_skin;
+  wxString m_fileName;
+
+ private:
+  void ReadAppearance(wxFileConfig& cfg);
+  bool Update(const std::function<void(wxFileConfig&)>& write);
+};

@@ -1,0 +1,44 @@
+#pragma once
+// Picture: an owned premultiplied ARGB32 image (native byte order), the form
+// in which backgrounds are loaded and clock pictures are composed.
+
+#include <cstdint>
+#include <string>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace kivo {
+
+class Picture {
+ public:
+  Picture() = default;
+  // A picture of w x h with every pixel fully transparent; w or h of 0 gives
+  // an empty picture.
+  Picture(int width, int height);
+  ~Picture();
+  Picture(Picture&& other) noexcept;
+  Picture& operator=(Picture&& other) noexcept;
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+
+  // Loads a PNG file with its alpha channel; an empty picture when the file
+  // is absent, unreadable or not a PNG.
+  static Picture LoadPng(const std::string& path);
+
+  bool IsOk() const { return m_surface != nullptr; }
+  int Width() const;
+  int Height() const;
+  int Stride() const;
+  // Pixel rows; nullptr for an empty picture. Call MarkDirty after writing.
+  const uint8_t* Data() const;
+  uint8_t* Data();
+  void MarkDirty();
+  // Alpha of one pixel (0 outside the picture).
+  uint8_t AlphaAt(int x, int y) const;
+  cairo_surface_t* Surface() const { return m_surface; }
+
+ private:
+  cairo_surface_t* m_surface = nullptr;
+};
+
+}  // namespace kivo

@@ -1,0 +1,19 @@
+#pragma once
+// Expanding a skin element's strftime format into the text to draw.
+
+#include <wx/string.h>
+
+#include <ctime>
+#include <string>
+
+namespace kivo {
+
+// Longest expanded text drawn, in bytes; longer texts are cut at a character
+// boundary so that a runaway format cannot stall the clock.
+constexpr size_t kMaxTimeTextBytes = 1024;
+
+// strftime of the format (UTF-8) under the current LC_TIME locale, never cut
+// inside a character, decoded to a string.
+wxString ExpandTimeFormat(const wxString& format, const std::tm& tm);
+
+}  // namespace kivo

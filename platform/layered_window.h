@@ -1,0 +1,35 @@
+#pragma once
+// Layered windows: a borderless top-level window whose whole look is one
+// premultiplied ARGB picture times a constant opacity. Pixels of alpha 0 show
+// the desktop and take no clicks.
+
+#include "core/picture.h"
+
+#include <cstdint>
+
+class wxTopLevelWindow;
+
+namespace kivo::platform {
+
+// Call once right after the window is created, before it is shown: picks the
+// screen's alpha visual, takes over painting and sets the window class.
+void MakeLayered(wxTopLevelWindow* window, const char* windowClass);
+
+// Replaces the window's picture and opacity. The window takes the picture's
+// size and does not move; an empty picture leaves nothing visible.
+void UpdateLayered(wxTopLevelWindow* window, kivo::Picture picture, uint8_t opacity);
+
+// The picture the window shows now (empty before the first update).
+const kivo::Picture& LayeredPicture(wxTopLevelWindow* window);
+
+// Mouse input passes through the whole window while on.
+void SetClickThrough(wxTopLevelWindow* window, bool on);
+
+// Keeps the window above normal windows while on.
+void SetKeepAbove(wxTopLevelWindow* window, bool on);
+
+// Starts the window manager's own move loop from the mouse button press being
+// handled now. False when there is no such press.
+bool BeginMoveDrag(wxTopLevelWindow* window);
+
+}  // namespace kivo::platform

@@ -1,0 +1,149 @@
+#include "platform/layered_window.h"
+
+#include <gtk/gtk.h>
+#include <wx/toplevel.h>
+
+namespace kivo::platform {
+namespace {
+
+struct LayeredState {
+  kivo::Picture picture;
+  uint8_t opacity = 255;
+  bool clickThrough = false;
+  // Pixels of alpha above 0; nullptr before the first picture.
+  cairo_region_t* opaque = nullptr;
+
+  ~LayeredState() {
+    if (opaque) cairo_region_destroy(opaque);
+  }
+};
+
+const char kStateKey[] = "kivo-layered-state";
+
+GtkWidget* Widget(wxTopLevelWindow* window) { return GTK_WIDGET(window->GetHandle()); }
+
+LayeredState* State(wxTopLevelWindow* window) {
+  return static_cast<LayeredState*>(g_object_get_data(G_OBJECT(Widget(window)), kStateKey));
+}
+
+// Runs of pixels with alpha above 0, row by row. (GDK's own helper counts
+// pixels below half alpha as outside.)
+cairo_region_t* OpaqueRegion(const kivo::Picture& picture) {
+  cairo_region_t* region = cairo_region_create();
+  const uint8_t* data = picture.Data();
+  if (!data) return region;
+  const int w = picture.Width(), h = picture.Height(), stride = picture.Stride();
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+    int x = 0;
+    while (x < w) {
+      while (x < w && (row[x] >> 24) == 0) ++x;
+      const int start = x;
+      while (x < w && (row[x] >> 24) != 0) ++x;
+      if (x > start) {
+        const cairo_rectangle_int_t r{start, y, x - start, 1};
+        cairo_region_union_rectangle(region, &r);
+      }
+    }
+  }
+  return region;
+}
+
+void ApplyShapes(GtkWidget* widget, LayeredState* st) {
+  cairo_region_t* empty = cairo_region_create();
+  cairo_region_t* visible = st->opaque ? st->opaque : empty;
+  // Without a compositor the alpha channel is lost on screen: cut the
+  // transparent pixels away instead.
+  const bool composited = gdk_screen_is_composited(gtk_widget_get_screen(widget));
+  gtk_widget_shape_combine_region(widget, composited ? nullptr : visible);
+  gtk_widget_input_shape_combine_region(widget, st->clickThrough ? empty : visible);
+  cairo_region_destroy(empty);
+}
+
+gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
+  auto* st = static_cast<LayeredState*>(data);
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0);
+  cairo_paint(cr);
+  if (st->picture.IsOk()) {
+    cairo_set_source_surface(cr, st->picture.Surface(), 0, 0);
+    if (st->opacity == 255)
+      cairo_paint(cr);
+    else
+      cairo_paint_with_alpha(cr, st->opacity / 255.0);
+  }
+  cairo_restore(cr);
+  return TRUE;  // the client area has nothing to add
+}
+
+void OnRealize(GtkWidget* widget, gpointer data) { ApplyShapes(widget, static_cast<LayeredState*>(data)); }
+
+void DestroyState(gpointer data) { delete static_cast<LayeredState*>(data); }
+
+}  // namespace
+
+void MakeLayered(wxTopLevelWindow* window, const char* windowClass) {
+  GtkWidget* widget = Widget(window);
+  auto* st = new LayeredState;
+  g_object_set_data_full(G_OBJECT(widget), kStateKey, st, DestroyState);
+  if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(widget)))
+    gtk_widget_set_visual(widget, visual);
+  gtk_widget_set_app_paintable(widget, TRUE);
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_window_set_wmclass(GTK_WINDOW(widget), windowClass, windowClass);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  g_signal_connect(widget, "draw", G_CALLBACK(OnDraw), st);
+  g_signal_connect_after(widget, "realize", G_CALLBACK(OnRealize), st);
+  // Nothing visible and nothing clickable until the first picture.
+  st->opaque = cairo_region_create();
+  ApplyShapes(widget, st);
+}
+
+void UpdateLayered(wxTopLevelWindow* window, kivo::Picture picture, uint8_t opacity) {
+  LayeredState* st = State(window);
+  if (!st) return;
+  GtkWidget* widget = Widget(window);
+  const int w = picture.Width(), h = picture.Height();
+  if (st->opaque) cairo_region_destroy(st->opaque);
+  st->opaque = OpaqueRegion(picture);
+  st->picture = std::move(picture);
+  st->opacity = opacity;
+  // An empty picture keeps a 1 x 1 window with nothing in it.
+  const wxSize size(w > 0 ? w : 1, h > 0 ? h : 1);
+  if (window->GetSize() != size) window->SetSize(size);
+  ApplyShapes(widget, st);
+  gtk_widget_queue_draw(widget);
+}
+
+const kivo::Picture& LayeredPicture(wxTopLevelWindow* window) {
+  static const kivo::Picture none;
+  LayeredState* st = State(window);
+  return st ? st->picture : none;
+}
+
+void SetClickThrough(wxTopLevelWindow* window, bool on) {
+  LayeredState* st = State(window);
+  if (!st) return;
+  st->clickThrough = on;
+  ApplyShapes(Widget(window), st);
+}
+
+void SetKeepAbove(wxTopLevelWindow* window, bool on) {
+  gtk_window_set_keep_above(GTK_WINDOW(Widget(window)), on);
+}
+
+bool BeginMoveDrag(wxTopLevelWindow* window) {
+  GdkEvent* event = gtk_get_current_event();
+  if (!event) return false;
+  guint button = 0;
+  gdouble x = 0, y = 0;
+  const bool ok = gdk_event_get_button(event, &button) && gdk_event_get_root_coords(event, &x, &y);
+  if (ok)
+    gtk_window_begin_move_drag(GTK_WINDOW(Widget(window)), static_cast<gint>(button), static_cast<gint>(x),
+                               static_cast<gint>(y), gdk_event_get_time(event));
+  gdk_event_free(event);
+  return ok;
+}
+
+}  // namespace kivo::platform

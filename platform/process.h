@@ -1,0 +1,14 @@
+#pragma once
+// Process set-up that must happen before the toolkit starts.
+
+namespace kivo::platform {
+
+// Asks for the X11 display backend (positions, keep-above, shapes and move
+// drags need it; under Wayland this runs through XWayland) and makes the
+// character type UTF-8.
+void PrepareProcess();
+
+// Sends toolkit log messages to standard error instead of modal dialogs.
+void LogToStderr();
+
+}  // namespace kivo::platform

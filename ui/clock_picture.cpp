@@ -1,0 +1,36 @@
+#include "ui/clock_picture.h"
+
+#include "core/time_text.h"
+#include "platform/canvas.h"
+#include "ui/skin_font.h"
+
+#include <wx/graphics.h>
+
+namespace kivo {
+
+PictureSize ScaledSize(int bgWidth, int bgHeight, double zoom) {
+  return {static_cast<int>(bgWidth * zoom), static_cast<int>(bgHeight * zoom)};
+}
+
+kivo::Picture ComposeClock(const KivoSkin& skin, const kivo::Picture& background, double zoom,
+                           const std::tm& tm) {
+  const PictureSize size = ScaledSize(background.Width(), background.Height(), zoom);
+  kivo::Picture picture(size.width, size.height);
+  platform::Canvas canvas(picture);
+  wxGraphicsContext* gc = canvas.Context();
+  if (!gc) return picture;
+  gc->Scale(zoom, zoom);
+  canvas.DrawPicture(background, 0, 0);
+  for (const SkinElement& el : skin.m_elements) {
+    if (!el.shown) continue;
+    const wxString text = ExpandTimeFormat(el.content, tm);
+    if (text.empty()) continue;
+    gc->SetFont(ToWxFont(el.font), ToWxColour(el.colour));
+    double width = 0, height = 0;
+    gc->GetTextExtent(text, &width, &height);
+    gc->DrawText(text, el.x - width * el.align, el.y);
+  }
+  return picture;
+}
+
+}  // namespace kivo
