@@ -25,12 +25,28 @@ const wxString kKeyClickThrough = wxS("选项/有影无形");
 const wxString kKeyChime = wxS("选项/整点报时");
 const wxString kKeyNtp = wxS("选项/NTP");
 
+// Lines such as "=value" have no key; the configuration class would trip
+// over them, and they hold nothing a key could be read from.
+std::string DropNamelessEntries(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    const size_t first = text.find_first_not_of(" \t", pos);
+    if (!(first < end && text[first] == '=')) out.append(text, pos, end - pos + (end < text.size()));
+    pos = end + 1;
+  }
+  return out;
+}
+
 // A configuration built from the file as it is now: absent or unreadable reads
 // as empty, any byte-order mark picks the encoding.
 std::unique_ptr<wxFileConfig> OpenConfig(const wxString& fileName) {
   std::string bytes;
   kivo::ReadWholeFile(std::string(fileName.utf8_str()), bytes);
-  const std::string text = kivo::DecodeTextFile(bytes);
+  const std::string text = DropNamelessEntries(kivo::DecodeTextFile(bytes));
   wxMemoryInputStream in(text.data(), text.size());
   auto cfg = std::make_unique<wxFileConfig>(in, wxConvUTF8);
   // "$HOME" in a theme or server name is a name, not a variable.

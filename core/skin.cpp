@@ -113,8 +113,11 @@ bool KivoSkin::Load(const wxString& theme) {
   std::string bytes;
   if (!kivo::ReadWholeFile(kivo::ThemeFilePath(theme, "ClockSkin.xml"), bytes)) return true;
   TiXmlDocument doc;
-  doc.Parse(bytes.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-  const TiXmlElement* root = doc.FirstChildElement("ApplictionConfig");
+  // Broken UTF-8 turns into replacement characters rather than failing the
+  // whole file; a byte-order mark picks the encoding.
+  doc.Parse(kivo::DecodeTextFile(bytes).c_str(), nullptr, TIXML_ENCODING_UTF8);
+  // A file that does not parse to the end counts as no skin at all.
+  const TiXmlElement* root = doc.Error() ? nullptr : doc.FirstChildElement("ApplictionConfig");
   if (!root) return true;
   if (const TiXmlElement* e = root->FirstChildElement("背景图片")) m_backgroundName = kivo::ElementText(e);
   if (const TiXmlElement* e = root->FirstChildElement("区域代码")) m_regionCode = kivo::ElementText(e);

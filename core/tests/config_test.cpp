@@ -1,0 +1,188 @@
+#include "core/config.h"
+
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace kivo::test;
+
+namespace {
+
+class ConfigTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::string file = dir / "KivoConfig.ini";
+  wxString name() const { return wxString::FromUTF8(file); }
+};
+
+}  // namespace
+
+TEST_F(ConfigTest, NoFileGivesTheDefaults) {
+  KivoConfig c(name());
+  EXPECT_EQ(c.m_x, 0);
+  EXPECT_EQ(c.m_y, 0);
+  EXPECT_EQ(c.m_opacity, 255);
+  EXPECT_DOUBLE_EQ(c.m_zoom, 1.0);
+  EXPECT_EQ(c.m_theme, "Default");
+  EXPECT_EQ(c.m_fixed, 0);
+  EXPECT_EQ(c.m_topmost, 0);
+  EXPECT_EQ(c.m_chime, 1);
+  EXPECT_EQ(c.m_showClock, 1);
+  EXPECT_EQ(c.m_clickThrough, 0);
+  EXPECT_EQ(c.m_ntpServer, kDefaultNtpServer);
+  EXPECT_FALSE(FileExists(file)) << "reading must not create the file";
+}
+
+TEST_F(ConfigTest, OutOfRangeOpacityAndZoomFallBack) {
+  const struct {
+    const char* opacity;
+    int expectOpacity;
+    const char* zoom;
+    double expectZoom;
+  } cases[] = {
+      {"49", 255, "0.49", 1.0}, {"50", 50, "0.5", 0.5},   {"255", 255, "2", 2.0},
+      {"256", 255, "2.01", 1.0}, {"-1", 255, "1.25", 1.25}, {"x", 255, "nan", 1.0},
+      {"128", 128, "1,5", 1.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.opacity) + " / " + c.zoom);
+    WriteFile(file, std::string("[界面]\n不透明度=") + c.opacity + "\n缩放大小=" + c.zoom + "\n");
+    KivoConfig cfg(name());
+    EXPECT_EQ(cfg.m_opacity, c.expectOpacity);
+    EXPECT_DOUBLE_EQ(cfg.m_zoom, c.expectZoom);
+  }
+}
+
+TEST_F(ConfigTest, UnparsableNumbersAndFlagsReadSensibly) {
+  WriteFile(file, "[位置]\nX=abc\nY=-40\n[选项]\n是否固定=7\n整点报时=0\nNTP=$HOME\n[界面]\n主题=My Theme\n");
+  KivoConfig c(name());
+  EXPECT_EQ(c.m_x, 0);
+  EXPECT_EQ(c.m_y, -40);
+  EXPECT_EQ(c.m_fixed, 1);
+  EXPECT_EQ(c.m_chime, 0);
+  EXPECT_EQ(c.m_ntpServer, "$HOME") << "names are not expanded as variables";
+  EXPECT_EQ(c.m_theme, "My Theme");
+}
+
+TEST_F(ConfigTest, SaveWritesOnlyItsKeysAndKeepsTheRest) {
+  WriteFile(file, "[界面]\n主题=Paper\n不透明度=200\n[其他]\n自定义=保留\n[选项]\n整点报时=0\n");
+  KivoConfig c(name());
+  c.m_x = 120;
+  c.m_y = -3000;
+  c.m_fixed = 1;
+  ASSERT_TRUE(c.SavePosition());
+  ASSERT_TRUE(c.SaveFixed());
+  const std::string text = ReadFile(file);
+  EXPECT_EQ(text,
+            "[界面]\n主题=Paper\n不透明度=200\n[其他]\n自定义=保留\n[选项]\n整点报时=0\n是否固定=1\n"
+            "[位置]\nX=120\nY=-3000\n");
+  KivoConfig again(name());
+  EXPECT_EQ(again.m_x, 120);
+  EXPECT_EQ(again.m_y, -3000);
+  EXPECT_EQ(again.m_fixed, 1);
+  EXPECT_EQ(again.m_theme, "Paper");
+}
+
+TEST_F(ConfigTest, PinningWithoutAFileCreatesOnlyThatKey) {
+  KivoConfig c(name());
+  c.m_fixed = 1;
+  ASSERT_TRUE(c.SaveFixed());
+  EXPECT_EQ(ReadFile(file), "[选项]\n是否固定=1\n");
+}
+
+TEST_F(ConfigTest, SaveOptionsWritesTheSevenKeysInOrderAndZoomReadsBack) {
+  KivoConfig c(name());
+  c.m_showClock = 0;
+  c.m_clickThrough = 1;
+  c.m_chime = 0;
+  c.m_ntpServer = "ntp.example.org";
+  c.m_theme = wxS("夜色");
+  c.m_opacity = 180;
+  c.m_zoom = 137 * 0.01;
+  ASSERT_TRUE(c.SaveOptions());
+  EXPECT_EQ(ReadFile(file),
+            "[选项]\n显示时钟=0\n有影无形=1\n整点报时=0\nNTP=ntp.example.org\n[界面]\n主题=夜色\n不透明度=180\n"
+            "缩放大小=1.37\n");
+  c.m_zoom = 2.0;
+  c.m_theme = "x";
+  c.ReloadAppearance();
+  EXPECT_DOUBLE_EQ(c.m_zoom, 1.37);
+  EXPECT_EQ(c.m_theme, wxS("夜色"));
+}
+
+TEST_F(ConfigTest, Utf16FileIsReadAndWrittenBackAsUtf8) {
+  const std::u16string text = u"[界面]\r\n主题=Paper\r\n[位置]\r\nX=33\r\n";
+  std::string bytes = "\xFF\xFE";
+  for (char16_t ch : text) {
+    bytes += static_cast<char>(ch & 0xFF);
+    bytes += static_cast<char>(ch >> 8);
+  }
+  WriteFile(file, bytes);
+  KivoConfig c(name());
+  EXPECT_EQ(c.m_theme, "Paper");
+  EXPECT_EQ(c.m_x, 33);
+  c.m_y = 5;
+  ASSERT_TRUE(c.SavePosition());
+  const std::string out = ReadFile(file);
+  EXPECT_EQ(out.substr(0, 2), "[\xE7") << "UTF-8 without byte-order mark";
+  EXPECT_NE(out.find("主题=Paper"), std::string::npos);
+  EXPECT_NE(out.find("X=33\nY=5"), std::string::npos);
+}
+
+TEST_F(ConfigTest, HostileFilesFallBackToDefaults) {
+  const std::string cases[] = {
+      "",
+      std::string(1 << 20, 'x'),
+      "[界面\n主题\n=\n[[[\n",
+      "[界面]\n主题=\xFF\xFEPaper\xC3\n不透明度=99\n",
+      std::string("\0\0\0\0garbage", 11),
+      "[位置]\nX=" + std::string(100000, '9') + "\n",
+  };
+  for (const auto& bytes : cases) {
+    SCOPED_TRACE(bytes.substr(0, 20));
+    WriteFile(file, bytes);
+    KivoConfig c(name());
+    EXPECT_EQ(c.m_x, 0);
+    EXPECT_TRUE(c.m_opacity == 255 || c.m_opacity == 99);
+    c.m_fixed = 1;
+    EXPECT_TRUE(c.SaveFixed());
+  }
+  KivoConfig c(name());
+  EXPECT_EQ(c.m_fixed, 1);
+  EXPECT_EQ(c.m_opacity, 255);
+}
+
+TEST_F(ConfigTest, FailedSaveLeavesTheOldFileWhole) {
+  const std::string original = "[界面]\n主题=Paper\n[位置]\nX=1\nY=2\n";
+  WriteFile(file, original);
+  KivoConfig c(name());
+  c.m_x = 500;
+
+  // A full disk: writes past a small size limit fail.
+  {
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 16;
+    setrlimit(RLIMIT_FSIZE, &small);
+    EXPECT_FALSE(c.SavePosition());
+    setrlimit(RLIMIT_FSIZE, &old);
+  }
+  EXPECT_EQ(ReadFile(file), original);
+
+  // A read-only file is left alone.
+  chmod(file.c_str(), 0444);
+  EXPECT_FALSE(c.SavePosition());
+  EXPECT_EQ(ReadFile(file), original);
+  EXPECT_EQ(c.m_x, 500) << "in-memory settings stay as changed";
+  chmod(file.c_str(), 0644);
+
+  // No stray temporary files are left behind.
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+  EXPECT_EQ(entries, 1);
+}

@@ -1,0 +1,77 @@
+#include "core/region.h"
+#include "core/text.h"
+#include "core/time_text.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+namespace {
+
+std::tm MorningOf7March2024() {
+  std::tm tm{};
+  tm.tm_year = 124;
+  tm.tm_mon = 2;
+  tm.tm_mday = 7;
+  tm.tm_hour = 9;
+  tm.tm_min = 5;
+  tm.tm_sec = 3;
+  tm.tm_wday = 4;
+  tm.tm_yday = 66;
+  return tm;
+}
+
+class TimeTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kivo::EnsureUtf8CharacterType();
+    m_old = std::setlocale(LC_TIME, nullptr);
+  }
+  void TearDown() override { std::setlocale(LC_TIME, m_old.c_str()); }
+  std::string m_old;
+};
+
+}  // namespace
+
+TEST_F(TimeTextTest, ExpandsFormatsInTheSkinsLocale) {
+  const std::tm tm = MorningOf7March2024();
+  const struct {
+    const char* region;
+    const char* format;
+    const char* text;
+  } cases[] = {
+      {"us", "%H:%M", "09:05"},         {"us", "plain text", "plain text"}, {"us", "100%%", "100%"},
+      {"us", "%A", "Thursday"},         {"chs", "%A", "星期四"},            {"cht", "%A", "週四"},
+      {"ja", "%a", "木"},               {"eng", "%B", "March"},             {"chs", "%Y年%m月%d日", "2024年03月07日"},
+      {"us", "", ""},                   {"us", "%p", "AM"},                 {"us", "trailing %", "trailing "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.region) + " " + c.format);
+    ASSERT_TRUE(kivo::ApplyTimeLocale(c.region)) << "locale for " << c.region << " is not installed";
+    EXPECT_EQ(kivo::ExpandTimeFormat(wxString::FromUTF8(c.format), tm), wxString::FromUTF8(c.text));
+  }
+}
+
+TEST_F(TimeTextTest, UnknownRegionLeavesTheLocale) {
+  ASSERT_TRUE(kivo::ApplyTimeLocale("chs"));
+  EXPECT_FALSE(kivo::ApplyTimeLocale("xx_NOPE"));
+  EXPECT_EQ(kivo::ExpandTimeFormat("%A", MorningOf7March2024()), wxS("星期四"));
+  EXPECT_EQ(kivo::LocaleForRegion("de_DE.UTF-8"), "de_DE.UTF-8");
+  EXPECT_EQ(kivo::LocaleForRegion("eng"), "en_GB.UTF-8");
+}
+
+TEST_F(TimeTextTest, LongTextsAreCutOnACharacterBoundary) {
+  const std::tm tm = MorningOf7March2024();
+  kivo::ApplyTimeLocale("chs");
+  wxString format;
+  for (int i = 0; i < 2000; ++i) format += wxS("时%A");
+  const wxString text = kivo::ExpandTimeFormat(format, tm);
+  const std::string utf8(text.utf8_str());
+  EXPECT_GT(utf8.size(), 1000u);
+  EXPECT_LE(utf8.size(), kivo::kMaxTimeTextBytes);
+  EXPECT_EQ(kivo::SanitizeUtf8(utf8), utf8) << "never cut inside a character";
+  EXPECT_TRUE(text.StartsWith(wxS("时星期四时")));
+  // Texts over the old 100-byte limit come out whole.
+  const wxString medium = wxString(wxS("提醒")) + wxString('x', 150) + "%H";
+  EXPECT_EQ(kivo::ExpandTimeFormat(medium, tm), wxString(wxS("提醒")) + wxString('x', 150) + "09");
+}

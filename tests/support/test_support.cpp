@@ -1,0 +1,73 @@
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace kivo::test {
+
+std::string DataDir() { return KIVO_SOURCE_DIR "/data"; }
+
+TempDir::TempDir() {
+  std::string tmpl = (fs::temp_directory_path() / "kivo-test-XXXXXX").string();
+  if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+  m_path = tmpl;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  // Folders a test made read-only must not survive it.
+  for (auto it = fs::recursive_directory_iterator(m_path, ec); !ec && it != fs::recursive_directory_iterator(); ++it)
+    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::remove_all(m_path, ec);
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  ASSERT_TRUE(out.good()) << path;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool FileExists(const std::string& path) { return fs::exists(path); }
+
+void CopyTree(const std::string& from, const std::string& to) {
+  fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+void PrepareWorkingFolder(const std::string& dir) {
+  fs::create_directories(dir + "/Skin");
+  CopyTree(DataDir() + "/Skin", dir + "/Skin");
+}
+
+ScopedCwd::ScopedCwd(const std::string& dir) : m_old(fs::current_path().string()) { fs::current_path(dir); }
+ScopedCwd::~ScopedCwd() { fs::current_path(m_old); }
+
+ScopedEnv::ScopedEnv(const char* name, const std::string& value) : m_name(name) {
+  const char* old = std::getenv(name);
+  m_had = old != nullptr;
+  if (old) m_old = old;
+  ::setenv(name, value.c_str(), 1);
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (m_had)
+    ::setenv(m_name.c_str(), m_old.c_str(), 1);
+  else
+    ::unsetenv(m_name.c_str());
+}
+
+}  // namespace kivo::test

@@ -1,0 +1,54 @@
+#pragma once
+// Shared helpers of the test suites: temporary folders, files, working
+// folder and environment changes that undo themselves.
+
+#include <string>
+
+namespace kivo::test {
+
+// Source tree's shipped data (themes and the like).
+std::string DataDir();
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return m_path; }
+  std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+
+ private:
+  std::string m_path;
+};
+
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+bool FileExists(const std::string& path);
+// Copies a file or a folder tree.
+void CopyTree(const std::string& from, const std::string& to);
+
+// A working folder with the shipped themes, as the programs expect it.
+void PrepareWorkingFolder(const std::string& dir);
+
+class ScopedCwd {
+ public:
+  explicit ScopedCwd(const std::string& dir);
+  ~ScopedCwd();
+
+ private:
+  std::string m_old;
+};
+
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value);
+  ~ScopedEnv();
+
+ private:
+  std::string m_name;
+  bool m_had;
+  std::string m_old;
+};
+
+}  // namespace kivo::test

@@ -1,0 +1,197 @@
+#include "tests/support/x11_probe.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <cairo.h>
+
+#include <stdexcept>
+
+namespace kivo::test {
+namespace {
+
+std::string StringProperty(Display* d, Window w, const char* name, Atom type) {
+  Atom prop = XInternAtom(d, name, False);
+  Atom actual;
+  int format;
+  unsigned long n, after;
+  unsigned char* data = nullptr;
+  std::string out;
+  if (XGetWindowProperty(d, w, prop, 0, 4096, False, type, &actual, &format, &n, &after, &data) == Success &&
+      data) {
+    out.assign(reinterpret_cast<char*>(data), n * (format / 8));
+    XFree(data);
+  }
+  return out;
+}
+
+void Collect(Display* d, Window w, std::vector<Window>& out) {
+  Window root, parent, *children = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(d, w, &root, &parent, &children, &n)) return;
+  for (unsigned i = 0; i < n; ++i) {
+    out.push_back(children[i]);
+    Collect(d, children[i], out);
+  }
+  if (children) XFree(children);
+}
+
+}  // namespace
+
+X11Probe::X11Probe() {
+  m_display = XOpenDisplay(nullptr);
+  if (!m_display) throw std::runtime_error("no X display");
+}
+
+X11Probe::~X11Probe() { XCloseDisplay(m_display); }
+
+std::string X11Probe::Title(unsigned long w) {
+  std::string t = StringProperty(m_display, w, "_NET_WM_NAME", XInternAtom(m_display, "UTF8_STRING", False));
+  return t.empty() ? StringProperty(m_display, w, "WM_NAME", XA_STRING) : t;
+}
+
+std::string X11Probe::WmClass(unsigned long w) {
+  std::string c = StringProperty(m_display, w, "WM_CLASS", XA_STRING);
+  const auto nul = c.find('\0');
+  return nul == std::string::npos ? c : c.substr(0, nul);
+}
+
+bool X11Probe::IsMapped(unsigned long w) {
+  XWindowAttributes a;
+  return XGetWindowAttributes(m_display, w, &a) && a.map_state == IsViewable;
+}
+
+std::vector<unsigned long> X11Probe::FindWindows(const std::string& title, bool includeUnmapped) {
+  std::vector<Window> all;
+  XSync(m_display, False);
+  Collect(m_display, DefaultRootWindow(m_display), all);
+  std::vector<unsigned long> out;
+  for (Window w : all)
+    if (Title(w) == title && (includeUnmapped || IsMapped(w))) out.push_back(w);
+  return out;
+}
+
+std::vector<unsigned long> X11Probe::WindowsOfPid(int pid) {
+  std::vector<Window> all;
+  XSync(m_display, False);
+  Collect(m_display, DefaultRootWindow(m_display), all);
+  std::vector<unsigned long> out;
+  const Atom pidAtom = XInternAtom(m_display, "_NET_WM_PID", False);
+  for (Window w : all) {
+    Atom actual;
+    int format;
+    unsigned long n, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(m_display, w, pidAtom, 0, 1, False, XA_CARDINAL, &actual, &format, &n, &after, &data) ==
+            Success &&
+        data) {
+      const long p = *reinterpret_cast<long*>(data);
+      XFree(data);
+      if (p == pid && IsMapped(w)) out.push_back(w);
+    }
+  }
+  return out;
+}
+
+Rect X11Probe::Geometry(unsigned long w) {
+  XWindowAttributes a;
+  Rect r;
+  if (!XGetWindowAttributes(m_display, w, &a)) return r;
+  Window child;
+  XTranslateCoordinates(m_display, w, DefaultRootWindow(m_display), 0, 0, &r.x, &r.y, &child);
+  r.width = a.width;
+  r.height = a.height;
+  return r;
+}
+
+std::vector<std::string> X11Probe::Atoms(unsigned long w, const char* property) {
+  std::vector<std::string> out;
+  Atom actual;
+  int format;
+  unsigned long n, after;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(m_display, w, XInternAtom(m_display, property, False), 0, 64, False, XA_ATOM, &actual,
+                         &format, &n, &after, &data) == Success &&
+      data) {
+    auto* atoms = reinterpret_cast<Atom*>(data);
+    for (unsigned long i = 0; i < n; ++i) {
+      char* name = XGetAtomName(m_display, atoms[i]);
+      out.emplace_back(name);
+      XFree(name);
+    }
+    XFree(data);
+  }
+  return out;
+}
+
+std::vector<std::string> X11Probe::NetWmState(unsigned long w) { return Atoms(w, "_NET_WM_STATE"); }
+
+std::vector<uint32_t> X11Probe::Grab(const Rect& r) {
+  std::vector<uint32_t> out;
+  XSync(m_display, False);
+  XImage* img = XGetImage(m_display, DefaultRootWindow(m_display), r.x, r.y, r.width, r.height, AllPlanes, ZPixmap);
+  if (!img) return out;
+  out.reserve(static_cast<size_t>(r.width) * r.height);
+  for (int y = 0; y < r.height; ++y)
+    for (int x = 0; x < r.width; ++x) out.push_back(static_cast<uint32_t>(XGetPixel(img, x, y)) & 0xFFFFFF);
+  XDestroyImage(img);
+  return out;
+}
+
+uint32_t X11Probe::PixelAt(int x, int y) {
+  const auto p = Grab({x, y, 1, 1});
+  return p.empty() ? 0 : p[0];
+}
+
+void X11Probe::SetDesktopColour(uint32_t rgb) {
+  Window root = DefaultRootWindow(m_display);
+  const int screen = DefaultScreen(m_display);
+  Pixmap pm = XCreatePixmap(m_display, root, 8, 8, DefaultDepth(m_display, screen));
+  GC gc = XCreateGC(m_display, pm, 0, nullptr);
+  XSetForeground(m_display, gc, rgb);
+  XFillRectangle(m_display, pm, gc, 0, 0, 8, 8);
+  XFreeGC(m_display, gc);
+  // A compositing manager paints the desktop from this property.
+  const Atom rootPm = XInternAtom(m_display, "_XROOTPMAP_ID", False);
+  XChangeProperty(m_display, root, rootPm, XA_PIXMAP, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&pm), 1);
+  XSetWindowBackgroundPixmap(m_display, root, pm);
+  XClearWindow(m_display, root);
+  XSetCloseDownMode(m_display, RetainPermanent);
+  XSync(m_display, False);
+}
+
+void X11Probe::MoveMouse(int x, int y) {
+  XTestFakeMotionEvent(m_display, -1, x, y, 0);
+  XSync(m_display, False);
+}
+
+void X11Probe::Click(int x, int y, int button) {
+  MoveMouse(x, y);
+  XTestFakeButtonEvent(m_display, button, True, 0);
+  XTestFakeButtonEvent(m_display, button, False, 0);
+  XSync(m_display, False);
+}
+
+void X11Probe::PressKey(const char* keysym) {
+  const KeyCode code = XKeysymToKeycode(m_display, XStringToKeysym(keysym));
+  XTestFakeKeyEvent(m_display, code, True, 0);
+  XTestFakeKeyEvent(m_display, code, False, 0);
+  XSync(m_display, False);
+}
+
+void X11Probe::SaveScreen(const std::string& path) {
+  const int screen = DefaultScreen(m_display);
+  const Rect r{0, 0, DisplayWidth(m_display, screen), DisplayHeight(m_display, screen)};
+  const auto px = Grab(r);
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, r.width, r.height);
+  auto* data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s));
+  const int stride = cairo_image_surface_get_stride(s) / 4;
+  for (int y = 0; y < r.height; ++y)
+    for (int x = 0; x < r.width; ++x) data[y * stride + x] = px[static_cast<size_t>(y) * r.width + x];
+  cairo_surface_mark_dirty(s);
+  cairo_surface_write_to_png(s, path.c_str());
+  cairo_surface_destroy(s);
+}
+
+}  // namespace kivo::test

@@ -1,0 +1,55 @@
+#pragma once
+// Looks at the virtual display from outside the program under test, as a
+// user would: windows by title, their geometry and properties, the pixels
+// on screen, synthetic clicks and keys.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+typedef struct _XDisplay Display;
+
+namespace kivo::test {
+
+struct Rect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+class X11Probe {
+ public:
+  X11Probe();
+  ~X11Probe();
+  X11Probe(const X11Probe&) = delete;
+  X11Probe& operator=(const X11Probe&) = delete;
+
+  // Top-level client windows whose title (_NET_WM_NAME or WM_NAME) matches;
+  // only mapped ones unless includeUnmapped.
+  std::vector<unsigned long> FindWindows(const std::string& title, bool includeUnmapped = false);
+  // Every mapped client window of the process with this PID.
+  std::vector<unsigned long> WindowsOfPid(int pid);
+  bool IsMapped(unsigned long window);
+  Rect Geometry(unsigned long window);  // on the root window
+  std::string WmClass(unsigned long window);
+  std::string Title(unsigned long window);
+  std::vector<std::string> NetWmState(unsigned long window);
+  std::vector<std::string> Atoms(unsigned long window, const char* property);
+
+  // Screen pixels as 0xRRGGBB.
+  std::vector<uint32_t> Grab(const Rect& r);
+  uint32_t PixelAt(int x, int y);
+  // Paints the desktop in one colour (also for a compositing manager).
+  void SetDesktopColour(uint32_t rgb);
+
+  void MoveMouse(int x, int y);
+  void Click(int x, int y, int button = 1);
+  void PressKey(const char* keysym);
+  // Saves the whole screen as a PNG (for people looking at failures).
+  void SaveScreen(const std::string& path);
+
+  Display* display() const { return m_display; }
+
+ private:
+  Display* m_display = nullptr;
+};
+
+}  // namespace kivo::test
