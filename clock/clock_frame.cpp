@@ -90,11 +90,15 @@ void KivoClockFrame::Tick() {
 void KivoClockFrame::OnTimer(wxTimerEvent&) { Tick(); }
 
 void KivoClockFrame::PopupClockMenu() {
+  SyncMenuChecks();
+  PopupMenu(&m_menu);
+}
+
+void KivoClockFrame::SyncMenuChecks() {
   m_itemFixed->Check(m_config.m_fixed != 0);
   m_itemTopmost->Check(m_config.m_topmost != 0);
   m_itemClickThrough->Check(m_config.m_clickThrough != 0);
   m_itemShowClock->Check(m_config.m_showClock != 0);
-  PopupMenu(&m_menu);
 }
 
 void KivoClockFrame::ApplyClickThrough() { kivo::platform::SetClickThrough(this, m_config.m_clickThrough != 0); }

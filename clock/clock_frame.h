@@ -29,6 +29,7 @@ class KivoClockFrame : public wxFrame {
   // Sets the four check marks from the settings and pops the menu up at the
   // mouse position.
   void PopupClockMenu();
+  void SyncMenuChecks();
   void ApplyClickThrough();
   // Composes the clock picture for m_tm and shows it (nothing while hidden).
   bool Render();

@@ -25,6 +25,8 @@ void Canvas::DrawPicture(const kivo::Picture& picture, double x, double y) {
   cairo_save(cr);
   cairo_set_source_surface(cr, picture.Surface(), x, y);
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  // Scaled pictures keep crisp outer edges instead of fading into nothing.
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
   cairo_paint(cr);
   cairo_restore(cr);
 }

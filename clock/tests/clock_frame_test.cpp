@@ -1,0 +1,217 @@
+#include "clock/tests/clock_fixture.h"
+
+#include "platform/endpoint.h"
+#include "platform/layered_window.h"
+
+#include <wx/frame.h>
+
+#include <algorithm>
+#include <thread>
+
+using namespace kivo::test;
+
+namespace {
+
+bool Contains(const std::vector<std::string>& v, const std::string& s) {
+  return std::find(v.begin(), v.end(), s) != v.end();
+}
+
+// First pixel of the shown picture that is opaque (the clock's panel).
+wxPoint OpaquePoint(KivoClockFrame& f) {
+  const kivo::Picture& p = kivo::platform::LayeredPicture(&f);
+  for (int y = p.Height() / 2; y < p.Height(); ++y)
+    for (int x = p.Width() / 2; x < p.Width(); ++x)
+      if (p.AlphaAt(x, y) > 200) return {x, y};
+  return {-1, -1};
+}
+
+}  // namespace
+
+TEST_F(ClockFixture, ShowsTheThemeAtTheSavedPlaceWithItsIdentity) {
+  KivoClockFrame& f = StartClock("[位置]\nX=40\nY=60\n");
+  const unsigned long w = ClockWindow();
+  ASSERT_NE(w, 0u);
+  EXPECT_EQ(probe.WmClass(w), "wxWindowClassNR");
+  const Rect g = probe.Geometry(w);
+  EXPECT_EQ(g.x, 40);
+  EXPECT_EQ(g.y, 60);
+  EXPECT_EQ(g.width, f.m_config.m_bgWidth);
+  EXPECT_EQ(g.height, f.m_config.m_bgHeight);
+  EXPECT_GT(g.width, 100);
+  EXPECT_TRUE(Contains(probe.NetWmState(w), "_NET_WM_STATE_SKIP_TASKBAR"));
+
+  // Transparent corners show the desktop; the panel does not; the time text
+  // makes light pixels.
+  EXPECT_EQ(probe.PixelAt(g.x, g.y), kDesktop);
+  const wxPoint in = OpaquePoint(f);
+  ASSERT_GE(in.x, 0);
+  EXPECT_NE(probe.PixelAt(g.x + in.x, g.y + in.y), kDesktop);
+  const auto pixels = probe.Grab(g);
+  const auto light = std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) {
+    return ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) > 200;
+  });
+  EXPECT_GT(light, 100) << "no text drawn";
+}
+
+TEST_F(ClockFixture, ZoomScalesTheWindowAndHiddenClockDrawsNothing) {
+  KivoClockFrame& f = StartClock("[界面]\n缩放大小=1.5\n[位置]\nX=10\nY=10\n");
+  const Rect g = probe.Geometry(ClockWindow());
+  EXPECT_EQ(g.width, static_cast<int>(f.m_config.m_bgWidth * 1.5));
+  EXPECT_EQ(g.height, static_cast<int>(f.m_config.m_bgHeight * 1.5));
+  frame->Destroy();
+  frame = nullptr;
+  Pump(100);
+
+  StartClock("[选项]\n显示时钟=0\n[位置]\nX=10\nY=10\n");
+  const auto windows = probe.FindWindows("Kivo日历时钟");
+  for (unsigned long w : windows) {
+    const Rect r = probe.Geometry(w);
+    const auto pixels = probe.Grab(r);
+    EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](uint32_t p) { return p == kDesktop; }));
+  }
+  EXPECT_FALSE(probe.Grab({10, 10, 200, 100}).empty());
+  const auto area = probe.Grab({10, 10, 200, 100});
+  EXPECT_TRUE(std::all_of(area.begin(), area.end(), [](uint32_t p) { return p == kDesktop; }))
+      << "a hidden clock is visible";
+}
+
+TEST_F(ClockFixture, MenuHasTheElevenItemsWithCurrentChecks) {
+  KivoClockFrame& f = StartClock("[选项]\n是否固定=1\n有影无形=0\n是否置顶=5\n");
+  const struct {
+    const char* label;
+    bool check;
+  } expected[] = {
+      {"固定位置(&P)", true}, {"有影无形(&h)", true}, {"总在最前(&T)", true}, {"显示时钟(&C)", true},
+      {"选项(&O)", false},   {"提醒管理(&R)", false}, {"复制日期(&D)", false}, {"复制时间(&i)", false},
+      {"校时(&S)", false},   {"关于(&A)...", false},  {"退出(&x)", false},
+  };
+  const auto& items = f.Menu().GetMenuItems();
+  ASSERT_EQ(items.size(), std::size(expected));
+  size_t i = 0;
+  for (const wxMenuItem* item : items) {
+    SCOPED_TRACE(expected[i].label);
+    EXPECT_EQ(item->GetItemLabel(), wxString::FromUTF8(expected[i].label));
+    EXPECT_EQ(item->IsCheckable(), expected[i].check);
+    EXPECT_TRUE(item->GetHelp().empty());
+    ++i;
+  }
+  f.SyncMenuChecks();
+  EXPECT_TRUE(f.ItemFixed()->IsChecked());
+  EXPECT_FALSE(f.ItemClickThrough()->IsChecked());
+  EXPECT_TRUE(f.ItemTopmost()->IsChecked());
+  EXPECT_TRUE(f.ItemShowClock()->IsChecked());
+  // Changed behind the menu's back, the marks follow at the next opening.
+  f.m_config.m_fixed = 0;
+  f.m_config.m_showClock = 0;
+  f.SyncMenuChecks();
+  EXPECT_FALSE(f.ItemFixed()->IsChecked());
+  EXPECT_FALSE(f.ItemShowClock()->IsChecked());
+}
+
+TEST_F(ClockFixture, RightClickOpensTheMenuAndItsCommandsWork) {
+  StartClock("[位置]\nX=100\nY=100\n");
+  const Rect g = probe.Geometry(ClockWindow());
+  const wxPoint in = OpaquePoint(*frame);
+  bool opened = false;
+  frame->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& e) {
+    opened = true;
+    // Choose the first item ("固定位置(&P)") from the keyboard, as a user might.
+    frame->CallAfter([&] {
+      probe.PressKey("Down");
+      probe.PressKey("Return");
+    });
+    e.Skip();
+  });
+  probe.Click(g.x + in.x, g.y + in.y, 3);
+  ASSERT_TRUE(PumpUntil([&] { return Ini().find("是否固定=1") != std::string::npos; }, 5000)) << Ini();
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(frame->m_config.m_fixed, 1);
+}
+
+TEST_F(ClockFixture, ClickThroughAndTransparentPixelsPassClicksOn) {
+  // A window underneath the clock that counts the clicks reaching it.
+  auto* below = new wxFrame(nullptr, wxID_ANY, "below", wxPoint(100, 100), wxSize(400, 250),
+                            wxBORDER_NONE | wxFRAME_NO_TASKBAR);
+  int clicks = 0;
+  below->Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent&) { ++clicks; });
+  below->Show();
+  PumpUntil([&] { return !probe.FindWindows("below").empty(); });
+  Pump(100);
+  StartClock("[位置]\nX=100\nY=100\n[选项]\n是否固定=1\n");
+  const Rect g = probe.Geometry(ClockWindow());
+  const wxPoint in = OpaquePoint(*frame);
+
+  probe.Click(g.x + in.x, g.y + in.y);
+  Pump(200);
+  EXPECT_EQ(clicks, 0) << "the clock's own pixels take the click";
+  probe.Click(g.x + 1, g.y + 1);  // a fully transparent corner
+  ASSERT_TRUE(PumpUntil([&] { return clicks == 1; }, 2000));
+
+  Command(frame->ItemClickThrough());
+  EXPECT_EQ(frame->m_config.m_clickThrough, 1);
+  EXPECT_NE(Ini().find("有影无形=1"), std::string::npos);
+  probe.Click(g.x + in.x, g.y + in.y);
+  ASSERT_TRUE(PumpUntil([&] { return clicks == 2; }, 2000)) << "click-through let nothing pass";
+
+  Command(frame->ItemClickThrough());
+  EXPECT_NE(Ini().find("有影无形=0"), std::string::npos);
+  probe.Click(g.x + in.x, g.y + in.y);
+  Pump(200);
+  EXPECT_EQ(clicks, 2);
+  below->Destroy();
+}
+
+TEST_F(ClockFixture, HideShowPinTopmostAndExitSaveTheirKeys) {
+  StartClock("[界面]\n主题=Paper\n");
+  const unsigned long w = ClockWindow();
+  Command(frame->ItemShowClock());
+  EXPECT_FALSE(probe.IsMapped(w));
+  EXPECT_NE(Ini().find("显示时钟=0"), std::string::npos);
+  Command(frame->ItemShowClock());
+  EXPECT_TRUE(PumpUntil([&] { return probe.IsMapped(w); }));
+  EXPECT_NE(Ini().find("显示时钟=1"), std::string::npos);
+
+  Command(frame->ItemFixed());
+  EXPECT_NE(Ini().find("是否固定=1"), std::string::npos);
+  Command(frame->ItemTopmost());
+  EXPECT_NE(Ini().find("是否置顶=1"), std::string::npos);
+  Command(frame->ItemTopmost());
+  EXPECT_NE(Ini().find("是否置顶=0"), std::string::npos);
+
+  frame->Move(-300, 4000);  // off every screen
+  Pump(100);
+  Command(frame->ItemExit());
+  frame = nullptr;  // destroyed by the exit command
+  const std::string ini = Ini();
+  EXPECT_NE(ini.find("X=-300\nY=4000"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("主题=Paper"), std::string::npos) << "other keys untouched";
+}
+
+TEST_F(ClockFixture, TopmostAtStartKeepsTheClockAbove) {
+  StartClock("[选项]\n是否置顶=1\n");
+  EXPECT_TRUE(Contains(probe.NetWmState(ClockWindow()), "_NET_WM_STATE_ABOVE"));
+}
+
+TEST_F(ClockFixture, EndpointResultReachesTheGuiThread) {
+  StartClock();
+  EXPECT_TRUE(kivo::platform::ClockIsRunning());
+  std::string answer;
+  std::thread sender([&] { answer = kivo::platform::SendLineToClock("1124 1127", 5000); });
+  PumpUntil([&] { return !answer.empty(); }, 5000);
+  sender.join();
+  EXPECT_EQ(answer, "OK");
+}
+
+TEST_F(ClockFixture, MissingThemeOrPictureStartsWithoutAClockPicture) {
+  const char* cases[] = {"[界面]\n主题=NoSuchTheme\n", "[界面]\n主题=../../etc\n"};
+  for (const char* ini : cases) {
+    SCOPED_TRACE(ini);
+    KivoClockFrame& f = StartClock(ini);
+    EXPECT_EQ(f.m_config.m_bgWidth, 0);
+    EXPECT_TRUE(f.m_config.m_skin.m_elements.empty());
+    f.Tick();
+    frame->Destroy();
+    frame = nullptr;
+    Pump(50);
+  }
+}
