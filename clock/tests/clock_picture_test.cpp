@@ -1,6 +1,7 @@
 #include "ui/clock_picture.h"
 
 #include "core/region.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -44,17 +45,6 @@ SkinElement Text(const char* content, int x, double align) {
   return e;
 }
 
-std::tm Morning() {
-  std::tm tm{};
-  tm.tm_year = 124;
-  tm.tm_mon = 2;
-  tm.tm_mday = 7;
-  tm.tm_hour = 9;
-  tm.tm_min = 5;
-  tm.tm_wday = 4;
-  return tm;
-}
-
 }  // namespace
 
 TEST(ClockPicture, SizeIsTruncatedNotRounded) {
@@ -70,31 +60,31 @@ TEST(ClockPicture, SizeIsTruncatedNotRounded) {
     EXPECT_EQ(s.height, c.eh);
   }
   KivoSkin skin;
-  EXPECT_FALSE(kivo::ComposeClock(skin, Solid(201, 99, 0xFF000000), 1.5, Morning()).IsOk() == false);
-  EXPECT_EQ(kivo::ComposeClock(skin, Solid(201, 99, 0xFF000000), 1.5, Morning()).Width(), 301);
-  EXPECT_FALSE(kivo::ComposeClock(skin, kivo::Picture(), 1.0, Morning()).IsOk()) << "no picture gives 0 x 0";
+  EXPECT_FALSE(kivo::ComposeClock(skin, Solid(201, 99, 0xFF000000), 1.5, kivo::test::MorningOf7March2024()).IsOk() == false);
+  EXPECT_EQ(kivo::ComposeClock(skin, Solid(201, 99, 0xFF000000), 1.5, kivo::test::MorningOf7March2024()).Width(), 301);
+  EXPECT_FALSE(kivo::ComposeClock(skin, kivo::Picture(), 1.0, kivo::test::MorningOf7March2024()).IsOk()) << "no picture gives 0 x 0";
 }
 
 TEST(ClockPicture, TextIsAnchoredByItsAlignmentAndScaledByZoom) {
   const uint32_t bg = 0xFF000000;
   KivoSkin skin;
   skin.m_elements = {Text("%H:%M", 200, 0.0)};
-  const auto [l0, r0] = InkColumns(kivo::ComposeClock(skin, Solid(400, 60, bg), 1.0, Morning()), bg);
+  const auto [l0, r0] = InkColumns(kivo::ComposeClock(skin, Solid(400, 60, bg), 1.0, kivo::test::MorningOf7March2024()), bg);
   ASSERT_LT(l0, r0) << "nothing drawn";
   const int width = r0 - l0;
   EXPECT_NEAR(l0, 200, 4);
 
   skin.m_elements = {Text("%H:%M", 200, 1.0)};
-  const auto [l1, r1] = InkColumns(kivo::ComposeClock(skin, Solid(400, 60, bg), 1.0, Morning()), bg);
+  const auto [l1, r1] = InkColumns(kivo::ComposeClock(skin, Solid(400, 60, bg), 1.0, kivo::test::MorningOf7March2024()), bg);
   EXPECT_NEAR(r1, 200, 4) << "right-aligned text ends at x";
 
   skin.m_elements = {Text("%H:%M", 200, 0.5)};
-  const auto [l2, r2] = InkColumns(kivo::ComposeClock(skin, Solid(400, 60, bg), 1.0, Morning()), bg);
+  const auto [l2, r2] = InkColumns(kivo::ComposeClock(skin, Solid(400, 60, bg), 1.0, kivo::test::MorningOf7March2024()), bg);
   EXPECT_NEAR((l2 + r2) / 2.0, 200, 4) << "centred on x";
 
   // At zoom 2 everything doubles: position and size.
   skin.m_elements = {Text("%H:%M", 100, 0.0)};
-  const auto [l3, r3] = InkColumns(kivo::ComposeClock(skin, Solid(200, 30, bg), 2.0, Morning()), bg);
+  const auto [l3, r3] = InkColumns(kivo::ComposeClock(skin, Solid(200, 30, bg), 2.0, kivo::test::MorningOf7March2024()), bg);
   EXPECT_NEAR(l3, 200, 6);
   EXPECT_NEAR(r3 - l3, 2 * width, 8);
   (void)l1;
@@ -105,7 +95,7 @@ TEST(ClockPicture, HiddenAndEmptyElementsDrawNothing) {
   KivoSkin skin;
   skin.m_elements = {Text("%H:%M", 10, 0.0), Text("", 10, 0.0)};
   skin.m_elements[0].shown = false;
-  const kivo::Picture p = kivo::ComposeClock(skin, Solid(100, 40, bg), 1.0, Morning());
+  const kivo::Picture p = kivo::ComposeClock(skin, Solid(100, 40, bg), 1.0, kivo::test::MorningOf7March2024());
   const auto [l, r] = InkColumns(p, bg);
   EXPECT_GT(l, r) << "something was drawn";
 }
@@ -115,7 +105,7 @@ TEST(ClockPicture, TransparentBackgroundStaysTransparentAndTextKeepsItsColour) {
   SkinElement red = Text("%%%%%%%%", 5, 0.0);
   red.colour = {255, 0, 0, 254};
   skin.m_elements = {red};
-  const kivo::Picture p = kivo::ComposeClock(skin, kivo::Picture(120, 50), 1.0, Morning());
+  const kivo::Picture p = kivo::ComposeClock(skin, kivo::Picture(120, 50), 1.0, kivo::test::MorningOf7March2024());
   EXPECT_EQ(p.AlphaAt(119, 49), 0);
   bool sawRed = false;
   for (int y = 0; y < p.Height(); ++y)
@@ -131,9 +121,9 @@ TEST(ClockPicture, WeekdayFollowsTheRegionCode) {
   KivoSkin skin;
   skin.m_elements = {Text("%A", 0, 0.0)};
   ASSERT_TRUE(kivo::ApplyTimeLocale("us"));
-  const auto [lu, ru] = InkColumns(kivo::ComposeClock(skin, Solid(400, 60, bg), 1.0, Morning()), bg);
+  const auto [lu, ru] = InkColumns(kivo::ComposeClock(skin, Solid(400, 60, bg), 1.0, kivo::test::MorningOf7March2024()), bg);
   ASSERT_TRUE(kivo::ApplyTimeLocale("chs"));
-  const auto [lc, rc] = InkColumns(kivo::ComposeClock(skin, Solid(400, 60, bg), 1.0, Morning()), bg);
+  const auto [lc, rc] = InkColumns(kivo::ComposeClock(skin, Solid(400, 60, bg), 1.0, kivo::test::MorningOf7March2024()), bg);
   // "Thursday" and "星期四" differ in width; both draw.
   EXPECT_LT(lu, ru);
   EXPECT_LT(lc, rc);

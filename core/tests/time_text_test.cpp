@@ -1,25 +1,15 @@
 #include "core/region.h"
 #include "core/text.h"
 #include "core/time_text.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 
-namespace {
+using kivo::test::MorningOf7March2024;
 
-std::tm MorningOf7March2024() {
-  std::tm tm{};
-  tm.tm_year = 124;
-  tm.tm_mon = 2;
-  tm.tm_mday = 7;
-  tm.tm_hour = 9;
-  tm.tm_min = 5;
-  tm.tm_sec = 3;
-  tm.tm_wday = 4;
-  tm.tm_yday = 66;
-  return tm;
-}
+namespace {
 
 class TimeTextTest : public ::testing::Test {
  protected:

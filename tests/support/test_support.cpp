@@ -12,6 +12,19 @@ namespace fs = std::filesystem;
 
 namespace kivo::test {
 
+std::tm MorningOf7March2024() {
+  std::tm tm{};
+  tm.tm_year = 124;
+  tm.tm_mon = 2;
+  tm.tm_mday = 7;
+  tm.tm_hour = 9;
+  tm.tm_min = 5;
+  tm.tm_sec = 3;
+  tm.tm_wday = 4;
+  tm.tm_yday = 66;
+  return tm;
+}
+
 std::string DataDir() { return KIVO_SOURCE_DIR "/data"; }
 
 TempDir::TempDir() {

@@ -2,9 +2,13 @@
 // Shared helpers of the test suites: temporary folders, files, working
 // folder and environment changes that undo themselves.
 
+#include <ctime>
 #include <string>
 
 namespace kivo::test {
+
+// Thursday 7 March 2024, 09:05:03: a fixed time for drawing and formatting.
+std::tm MorningOf7March2024();
 
 // Source tree's shipped data (themes and the like).
 std::string DataDir();
