@@ -69,7 +69,7 @@ void KivoClockFrame::BuildMenu() {
 
 void KivoClockFrame::InitLayeredWindow() {
   m_blend.alpha = static_cast<uint8_t>(m_config.m_opacity);
-  Move(m_config.m_x, m_config.m_y);
+  kivo::platform::PlaceWindow(this, m_config.m_x, m_config.m_y);
   kivo::platform::SetKeepAbove(this, m_config.m_topmost != 0);
   if (m_config.m_clickThrough) ApplyClickThrough();
   ApplyTheme();

@@ -22,6 +22,10 @@ void UpdateLayered(wxTopLevelWindow* window, kivo::Picture picture, uint8_t opac
 // The picture the window shows now (empty before the first update).
 const kivo::Picture& LayeredPicture(wxTopLevelWindow* window);
 
+// Places the window's top-left corner at (x, y) on the screen, anywhere,
+// also off every monitor, and asks the window manager to keep it there.
+void PlaceWindow(wxTopLevelWindow* window, int x, int y);
+
 // Mouse input passes through the whole window while on.
 void SetClickThrough(wxTopLevelWindow* window, bool on);
 

@@ -10,6 +10,9 @@ struct LayeredState {
   kivo::Picture picture;
   uint8_t opacity = 255;
   bool clickThrough = false;
+  // Where the window goes whenever it is mapped: window managers place newly
+  // mapped windows by their own rules, also after hiding and showing.
+  int x = 0, y = 0;
   // Pixels of alpha above 0; nullptr before the first picture.
   cairo_region_t* opaque = nullptr;
 
@@ -79,6 +82,19 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
 
 void OnRealize(GtkWidget* widget, gpointer data) { ApplyShapes(widget, static_cast<LayeredState*>(data)); }
 
+gboolean OnMapped(GtkWidget* widget, GdkEvent*, gpointer data) {
+  auto* st = static_cast<LayeredState*>(data);
+  gint x = 0, y = 0;
+  gtk_window_get_position(GTK_WINDOW(widget), &x, &y);
+  if (x != st->x || y != st->y) gtk_window_move(GTK_WINDOW(widget), st->x, st->y);
+  return FALSE;
+}
+
+void OnUnmap(GtkWidget* widget, gpointer data) {
+  auto* st = static_cast<LayeredState*>(data);
+  gtk_window_get_position(GTK_WINDOW(widget), &st->x, &st->y);
+}
+
 void DestroyState(gpointer data) { delete static_cast<LayeredState*>(data); }
 
 }  // namespace
@@ -95,6 +111,8 @@ void MakeLayered(wxTopLevelWindow* window, const char* windowClass) {
   G_GNUC_END_IGNORE_DEPRECATIONS
   g_signal_connect(widget, "draw", G_CALLBACK(OnDraw), st);
   g_signal_connect_after(widget, "realize", G_CALLBACK(OnRealize), st);
+  g_signal_connect(widget, "map-event", G_CALLBACK(OnMapped), st);
+  g_signal_connect(widget, "unmap", G_CALLBACK(OnUnmap), st);
   // Nothing visible and nothing clickable until the first picture.
   st->opaque = cairo_region_create();
   ApplyShapes(widget, st);
@@ -111,7 +129,14 @@ void UpdateLayered(wxTopLevelWindow* window, kivo::Picture picture, uint8_t opac
   st->opacity = opacity;
   // An empty picture keeps a 1 x 1 window with nothing in it.
   const wxSize size(w > 0 ? w : 1, h > 0 ? h : 1);
-  if (window->GetSize() != size) window->SetSize(size);
+  // The picture fills the client area; a window manager's frame, if any,
+  // comes around it.
+  if (window->GetClientSize() != size) {
+    if (window->IsShown())
+      window->SetClientSize(size);
+    else
+      window->SetSize(size);
+  }
   ApplyShapes(widget, st);
   gtk_widget_queue_draw(widget);
 }
@@ -120,6 +145,14 @@ const kivo::Picture& LayeredPicture(wxTopLevelWindow* window) {
   static const kivo::Picture none;
   LayeredState* st = State(window);
   return st ? st->picture : none;
+}
+
+void PlaceWindow(wxTopLevelWindow* window, int x, int y) {
+  if (LayeredState* st = State(window)) {
+    st->x = x;
+    st->y = y;
+  }
+  window->Move(x, y);
 }
 
 void SetClickThrough(wxTopLevelWindow* window, bool on) {

@@ -7,6 +7,7 @@
 #include "tests/support/x11_probe.h"
 
 #include <gtest/gtest.h>
+#include <wx/utils.h>
 
 #include <chrono>
 #include <csignal>
@@ -115,6 +116,8 @@ TEST_F(ProgramTest, QuitFromTheMenuAndComeBackAtTheSamePlace) {
 TEST_F(ProgramTest, SecondStartIsTurnedAwayAndTheFirstKeepsRunning) {
   auto first = Start();
   ASSERT_NE(WaitForClock(*first), 0u);
+  // The lock is per user: its name carries the login name.
+  EXPECT_TRUE(std::filesystem::exists(home.path() + "/KivoClock-" + wxGetUserId().ToStdString()));
   auto second = Start();
   // The second start shows its message in a window of its own.
   unsigned long message = 0;
