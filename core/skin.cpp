@@ -1,17 +1,13 @@
 #include "core/skin.h"
 
 #include "core/atomic_file.h"
+#include "core/skin_xml.h"
 #include "core/text.h"
-
-#include <tinyxml.h>
 
 namespace kivo {
 namespace {
 
-std::string Utf8(const wxString& s) {
-  const wxScopedCharBuffer b = s.utf8_str();
-  return std::string(b.data(), b.length());
-}
+using skinxml::Utf8;
 
 bool IsNameStart(wxUniChar::value_type c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' ||
@@ -28,22 +24,11 @@ bool IsNameChar(wxUniChar::value_type c) {
          (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
 }
 
-wxString ElementText(const TiXmlElement* e) {
-  const char* t = e ? e->GetText() : nullptr;
-  return t ? FromUtf8Lossy(t) : wxString();
-}
-
-wxString Attribute(const TiXmlElement* e, const char* name) {
-  const char* v = e->Attribute(name);
-  return v ? FromUtf8Lossy(v) : wxString();
-}
-
-std::string RawAttribute(const TiXmlElement* e, const char* name) {
-  const char* v = e->Attribute(name);
-  return v ? std::string(v) : std::string();
-}
-
 }  // namespace
+
+bool IsPlainThemeName(const wxString& theme) {
+  return !theme.empty() && theme != "." && theme != ".." && theme.Find('/') == wxNOT_FOUND;
+}
 
 std::string ThemeFilePath(const wxString& theme, const wxString& file) {
   return "Skin/" + Utf8(theme) + "/" + Utf8(file);
@@ -73,54 +58,35 @@ wxString ValidElementName(const wxString& name) {
 }
 
 std::string SkinToXml(const KivoSkin& skin) {
-  TiXmlDocument doc;
-  doc.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", "yes"));
-  auto* root = new TiXmlElement("ApplictionConfig");
-  doc.LinkEndChild(root);
-  const auto addText = [&](const char* tag, const wxString& text) {
-    auto* e = new TiXmlElement(tag);
-    e->LinkEndChild(new TiXmlText(Utf8(text)));
-    root->LinkEndChild(e);
-  };
-  addText("背景图片", skin.m_backgroundName);
-  addText("区域代码", skin.m_regionCode);
+  TiXmlElement* root = nullptr;
+  const auto doc = skinxml::NewDocument(root);
+  skinxml::AddTextElement(root, "背景图片", skin.m_backgroundName);
+  skinxml::AddTextElement(root, "区域代码", skin.m_regionCode);
   auto* list = new TiXmlElement("显示条目");
   root->LinkEndChild(list);
   for (const SkinElement& el : skin.m_elements) {
     auto* e = new TiXmlElement(Utf8(ValidElementName(el.name)));
     e->SetAttribute("显示", el.shown ? "1" : "0");
-    e->SetAttribute("字体", Utf8(el.font.faceName));
-    e->SetAttribute("字号", el.font.pointSize);
-    e->SetAttribute("粗体", el.font.weight);
-    e->SetAttribute("斜体", el.font.style);
-    e->SetAttribute("颜色", Utf8(FormatHtmlColour(el.colour)));
+    skinxml::WriteFontAndColour(e, el.font, el.colour);
     e->SetAttribute("对齐", FormatFixed1(el.align));
     e->SetAttribute("X", el.x);
     e->SetAttribute("Y", el.y);
     e->LinkEndChild(new TiXmlText(Utf8(el.content)));
     list->LinkEndChild(e);
   }
-  TiXmlPrinter printer;
-  printer.SetIndent("    ");
-  doc.Accept(&printer);
-  return printer.Str();
+  return skinxml::Print(*doc);
 }
 
 }  // namespace kivo
 
 bool KivoSkin::Load(const wxString& theme) {
   m_theme = theme;
-  std::string bytes;
-  if (!kivo::ReadWholeFile(kivo::ThemeFilePath(theme, "ClockSkin.xml"), bytes)) return true;
-  TiXmlDocument doc;
-  // Broken UTF-8 turns into replacement characters rather than failing the
-  // whole file; a byte-order mark picks the encoding.
-  doc.Parse(kivo::DecodeTextFile(bytes).c_str(), nullptr, TIXML_ENCODING_UTF8);
-  // A file that does not parse to the end counts as no skin at all.
-  const TiXmlElement* root = doc.Error() ? nullptr : doc.FirstChildElement("ApplictionConfig");
+  namespace sx = kivo::skinxml;
+  const auto doc = sx::ParseFile(kivo::ThemeFilePath(theme, "ClockSkin.xml"));
+  const TiXmlElement* root = sx::Root(doc.get());
   if (!root) return true;
-  if (const TiXmlElement* e = root->FirstChildElement("背景图片")) m_backgroundName = kivo::ElementText(e);
-  if (const TiXmlElement* e = root->FirstChildElement("区域代码")) m_regionCode = kivo::ElementText(e);
+  if (const TiXmlElement* e = root->FirstChildElement("背景图片")) m_backgroundName = sx::Text(e);
+  if (const TiXmlElement* e = root->FirstChildElement("区域代码")) m_regionCode = sx::Text(e);
   m_elements.clear();
   const TiXmlElement* list = root->FirstChildElement("显示条目");
   if (!list) return true;
@@ -130,17 +96,12 @@ bool KivoSkin::Load(const wxString& theme) {
   work.colour = kivo::Rgba{0, 0, 0, 254};
   for (const TiXmlElement* c = list->FirstChildElement(); c; c = c->NextSiblingElement()) {
     work.name = kivo::FromUtf8Lossy(c->ValueStr());
-    work.shown = kivo::RawAttribute(c, "显示") == "1";
-    work.font.faceName = kivo::Attribute(c, "字体");
-    work.font.pointSize = kivo::ParseCInt(kivo::RawAttribute(c, "字号"));
-    work.font.weight = kivo::ParseCInt(kivo::RawAttribute(c, "粗体"));
-    work.font.style = kivo::ParseCInt(kivo::RawAttribute(c, "斜体"));
-    kivo::ParseColour(kivo::Attribute(c, "颜色"), work.colour);
-    work.colour.alpha = 254;
-    work.align = kivo::ParseCDouble(kivo::RawAttribute(c, "对齐"));
-    work.x = kivo::ParseCInt(kivo::RawAttribute(c, "X"));
-    work.y = kivo::ParseCInt(kivo::RawAttribute(c, "Y"));
-    work.content = kivo::ElementText(c);
+    work.shown = sx::RawAttribute(c, "显示") == "1";
+    sx::ReadFontAndColour(c, work.font, work.colour);
+    work.align = kivo::ParseCDouble(sx::RawAttribute(c, "对齐"));
+    work.x = sx::IntAttribute(c, "X");
+    work.y = sx::IntAttribute(c, "Y");
+    work.content = sx::Text(c);
     m_elements.push_back(work);
   }
   return true;

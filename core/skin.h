@@ -52,6 +52,11 @@ class KivoSkin {
 
 namespace kivo {
 
+// Whether a theme name names one folder inside "Skin": not empty, no "/",
+// not "." or "..". Names from outside (a command line) must pass this before
+// they make a path.
+bool IsPlainThemeName(const wxString& theme);
+
 // "Skin/<theme>/<file>", relative to the working folder.
 std::string ThemeFilePath(const wxString& theme, const wxString& file);
 // A background name holding "/" is a path used as it stands; otherwise it is a

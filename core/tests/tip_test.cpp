@@ -1,0 +1,160 @@
+#include "core/tip_skin.h"
+#include "core/tip_text.h"
+
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace kivo::test;
+
+TEST(TipText, LinesEndingWithALineFeedAreCutIntoPieces) {
+  const struct {
+    const wchar_t* text;
+    int n;
+    const wchar_t* broken;
+  } cases[] = {
+      {L"0123456789012345678901234\n", 10, L"0123456789\n0123456789\n01234\n"},
+      {L"0123456789\n", 10, L"0123456789\n"},
+      {L"01234567890\n", 10, L"0123456789\n0\n"},
+      {L"abc\n0123456789012345", 4, L"abc\n0123456789012345"},  // the last line is never cut
+      {L"abcdef\nxyz", 0, L"abcdef\nxyz"},                       // below 1: no breaking
+      {L"abcdef\n", -3, L"abcdef\n"},
+      {L"\n\n", 1, L"\n\n"},
+      {L"提醒提醒提醒\n(提醒时间: 08:00)", 4, L"提醒提醒\n提醒\n(提醒时间: 08:00)"},
+      {L"", 5, L""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(wxString(c.text));
+    EXPECT_EQ(kivo::BreakTipText(c.text, c.n), wxString(c.broken));
+  }
+}
+
+TEST(TipText, SurrogatePairsCountAsTwoUnitsAndAreNeverCut) {
+  const wxString smile = wxString::FromUTF8("\xF0\x9F\x98\x80");
+  // "ab😀cd\n" is 7 units with the pair at units 2-3; n=3 would cut inside it.
+  const wxString text = "ab" + smile + "cd\n";
+  EXPECT_EQ(kivo::BreakTipText(text, 3), "ab\n" + smile + "c\nd\n");
+  EXPECT_EQ(kivo::BreakTipText(text, 4), "ab" + smile + "\ncd\n");
+  EXPECT_EQ(kivo::BreakTipText(smile + smile + "\n", 1), smile + "\n" + smile + "\n");
+}
+
+TEST(TipText, SampleTextBreaksByTheSameRule) {
+  const wxString broken = kivo::BreakTipText(kivo::kTipSampleText, 19);
+  EXPECT_TRUE(broken.StartsWith(wxS("1、这只是个提醒的示例窗口，现在的这些\n文字")));
+  EXPECT_TRUE(broken.EndsWith(wxS("状态。\n")));
+}
+
+TEST(TipText, CloseAreaUsesStrictComparisonsBeyondTheFrame) {
+  const int bx = 100, by = 50;
+  const double w = 40, h = 16;
+  const struct {
+    double x, y;
+    bool inside;
+  } cases[] = {
+      {90, 50, false},  {90.5, 50, true},  {100 + 40 + 15, 50 + 16 + 3, true}, {160, 60, false},
+      {120, 46, false}, {120, 46.5, true}, {120, 72, false},                   {159.9, 71.9, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    EXPECT_EQ(kivo::InCloseArea(c.x, c.y, bx, by, w, h), c.inside);
+  }
+  const auto frame = kivo::ButtonFrame(bx, by, w, h);
+  EXPECT_EQ(frame.x, 90);
+  EXPECT_EQ(frame.y, 46);
+  EXPECT_EQ(frame.width, 60);
+  EXPECT_EQ(frame.height, 22);
+}
+
+namespace {
+
+class TipSkinTest : public ::testing::Test {
+ protected:
+  void SetUp() override { std::filesystem::create_directories(dir / "Skin/T"); }
+  TempDir dir;
+  ScopedCwd cwd{dir.path()};
+};
+
+}  // namespace
+
+TEST_F(TipSkinTest, ReadsElementsByNameInAnyOrder) {
+  WriteFile(dir / "Skin/T/TipSkin.xml",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?><ApplictionConfig>"
+            "<按钮 字体=\"Sans\" 字号=\"10\" 粗体=\"92\" 斜体=\"93\" 颜色=\"rgb(1,2,3)\" X=\"200\" Y=\"150\" 多余=\"x\">知道了</按钮>"
+            "<其他/><提示文字 字号=\" 12px\" 颜色=\"red\" X=\"-5\" Y=\"30\"/>"
+            "<背景音乐 循环=\"2\">a.mp3</背景音乐><背景图片>none.png</背景图片></ApplictionConfig>");
+  KivoTipSkin s("T");
+  EXPECT_EQ(s.m_backgroundName, "none.png");
+  EXPECT_EQ(s.m_bgWidth, 0);
+  EXPECT_EQ(s.m_musicName, "a.mp3");
+  EXPECT_EQ(s.m_playMode, 2);
+  EXPECT_EQ(s.m_textFont.pointSize, 12);
+  EXPECT_EQ(s.m_textColour, (kivo::Rgba{255, 0, 0, 254}));
+  EXPECT_EQ(s.m_textX, -5);
+  EXPECT_EQ(s.m_wrapChars, 0) << "absent characters per line reads as 0";
+  EXPECT_EQ(s.m_buttonFont.weight, 92);
+  EXPECT_EQ(s.m_buttonFont.style, 93);
+  EXPECT_EQ(s.m_buttonColour, (kivo::Rgba{1, 2, 3, 254}));
+  EXPECT_EQ(s.m_buttonText, wxS("知道了"));
+  EXPECT_EQ(s.m_buttonY, 150);
+}
+
+TEST_F(TipSkinTest, SaveAndLoadGiveTheSameFields) {
+  KivoTipSkin s("T");
+  s.m_backgroundName = "tip.png";
+  s.m_musicName = "/home/u/a b.mp3";
+  s.m_playMode = 1;
+  s.m_textFont = {"Noto Sans CJK SC", 11, 90, 94};
+  s.m_textColour = {0xe6, 0xec, 0xf5, 254};
+  s.m_textX = 38;
+  s.m_textY = 63;
+  s.m_wrapChars = 19;
+  s.m_buttonFont = {"Noto Sans CJK SC", 10, 92, 90};
+  s.m_buttonColour = {0x6c, 0xcb, 0xff, 254};
+  s.m_buttonX = 276;
+  s.m_buttonY = 198;
+  s.m_buttonText = wxS("知道了 & <好>");
+  ASSERT_TRUE(s.Save());
+  const std::string text = ReadFile(dir / "Skin/T/TipSkin.xml");
+  EXPECT_NE(text.find("<提示文字 字体=\"Noto Sans CJK SC\" 字号=\"11\" 粗体=\"90\" 斜体=\"94\" 颜色=\"#E6ECF5\" X=\"38\" "
+                      "Y=\"63\" 换行字数=\"19\" />"),
+            std::string::npos)
+      << text;
+  EXPECT_LT(text.find("背景图片"), text.find("背景音乐"));
+  EXPECT_LT(text.find("背景音乐"), text.find("提示文字"));
+  EXPECT_LT(text.find("提示文字"), text.find("按钮"));
+  KivoTipSkin back("T");
+  EXPECT_EQ(kivo::TipSkinToXml(back), text);
+  EXPECT_EQ(back.m_buttonText, s.m_buttonText);
+  EXPECT_EQ(back.m_musicName, s.m_musicName);
+}
+
+TEST_F(TipSkinTest, ThemeNamesFromOutsideNeverLeaveTheSkinFolder) {
+  std::filesystem::create_directories(dir / "secret");
+  WriteFile(dir / "secret/TipSkin.xml", "<ApplictionConfig><按钮>leak</按钮></ApplictionConfig>");
+  WriteFile(dir / "Skin/TipSkin.xml", "<ApplictionConfig><按钮>leak</按钮></ApplictionConfig>");
+  for (const char* theme : {"../secret", "..", ".", "", "/Option", "a/../../secret"}) {
+    SCOPED_TRACE(theme);
+    KivoTipSkin s(theme);
+    EXPECT_TRUE(s.m_buttonText.empty());
+    EXPECT_FALSE(s.Save());
+  }
+  EXPECT_TRUE(kivo::IsPlainThemeName(wxS("My Theme 夜")));
+  EXPECT_EQ(kivo::MusicPath("T", "a.mp3"), "Skin/T/a.mp3");
+  EXPECT_EQ(kivo::MusicPath("T", "music/a.mp3"), "Skin/T/music/a.mp3");
+  EXPECT_EQ(kivo::MusicPath("T", "/srv/a.mp3"), "/srv/a.mp3");
+}
+
+TEST_F(TipSkinTest, ShippedThemesHaveWorkingTipSkins) {
+  CopyTree(DataDir() + "/Skin", dir / "Skin");
+  for (const char* theme : {"Default", "Paper"}) {
+    SCOPED_TRACE(theme);
+    KivoTipSkin s(theme);
+    EXPECT_GT(s.m_bgWidth, 100);
+    EXPECT_GT(s.m_wrapChars, 0);
+    EXPECT_FALSE(s.m_buttonText.empty());
+    EXPECT_NE(s.m_playMode, 0);
+    EXPECT_TRUE(FileExists(kivo::MusicPath(theme, s.m_musicName)));
+  }
+}

@@ -1,0 +1,81 @@
+#include "core/tip_skin.h"
+
+#include "core/atomic_file.h"
+#include "core/skin_xml.h"
+
+namespace sx = kivo::skinxml;
+
+KivoTipSkin::KivoTipSkin(const wxString& theme) : m_theme(theme) {
+  // The toolkit's default font until a file says otherwise.
+  m_textFont.pointSize = m_buttonFont.pointSize = 10;
+  Load();
+}
+
+bool KivoTipSkin::Load() {
+  if (!kivo::IsPlainThemeName(m_theme)) return true;
+  const auto doc = sx::ParseFile(kivo::ThemeFilePath(m_theme, "TipSkin.xml"));
+  const TiXmlElement* root = sx::Root(doc.get());
+  if (!root) return true;
+  if (const TiXmlElement* e = root->FirstChildElement("背景图片")) {
+    m_backgroundName = sx::Text(e);
+    LoadBackground();
+  }
+  if (const TiXmlElement* e = root->FirstChildElement("背景音乐")) {
+    m_musicName = sx::Text(e);
+    m_playMode = sx::IntAttribute(e, "循环");
+  }
+  if (const TiXmlElement* e = root->FirstChildElement("提示文字")) {
+    sx::ReadFontAndColour(e, m_textFont, m_textColour);
+    m_textX = sx::IntAttribute(e, "X");
+    m_textY = sx::IntAttribute(e, "Y");
+    m_wrapChars = sx::IntAttribute(e, "换行字数");
+  }
+  if (const TiXmlElement* e = root->FirstChildElement("按钮")) {
+    sx::ReadFontAndColour(e, m_buttonFont, m_buttonColour);
+    m_buttonX = sx::IntAttribute(e, "X");
+    m_buttonY = sx::IntAttribute(e, "Y");
+    m_buttonText = sx::Text(e);
+  }
+  return true;
+}
+
+void KivoTipSkin::LoadBackground() {
+  m_background = kivo::IsPlainThemeName(m_theme) || m_backgroundName.Find('/') != wxNOT_FOUND
+                     ? kivo::Picture::LoadPng(kivo::BackgroundPath(m_theme, m_backgroundName))
+                     : kivo::Picture();
+  m_bgWidth = m_background.Width();
+  m_bgHeight = m_background.Height();
+}
+
+bool KivoTipSkin::Save() {
+  if (!kivo::IsPlainThemeName(m_theme)) return false;
+  return kivo::WriteFileAtomically(kivo::ThemeFilePath(m_theme, "TipSkin.xml"), kivo::TipSkinToXml(*this));
+}
+
+namespace kivo {
+
+std::string TipSkinToXml(const KivoTipSkin& skin) {
+  TiXmlElement* root = nullptr;
+  const auto doc = sx::NewDocument(root);
+  sx::AddTextElement(root, "背景图片", skin.m_backgroundName);
+  sx::AddTextElement(root, "背景音乐", skin.m_musicName)->SetAttribute("循环", skin.m_playMode);
+  auto* text = new TiXmlElement("提示文字");
+  sx::WriteFontAndColour(text, skin.m_textFont, skin.m_textColour);
+  text->SetAttribute("X", skin.m_textX);
+  text->SetAttribute("Y", skin.m_textY);
+  text->SetAttribute("换行字数", skin.m_wrapChars);
+  root->LinkEndChild(text);
+  auto* button = new TiXmlElement("按钮");
+  sx::WriteFontAndColour(button, skin.m_buttonFont, skin.m_buttonColour);
+  button->SetAttribute("X", skin.m_buttonX);
+  button->SetAttribute("Y", skin.m_buttonY);
+  button->LinkEndChild(new TiXmlText(sx::Utf8(skin.m_buttonText)));
+  root->LinkEndChild(button);
+  return sx::Print(*doc);
+}
+
+std::string MusicPath(const wxString& theme, const wxString& name) {
+  return name.StartsWith("/") ? sx::Utf8(name) : ThemeFilePath(theme, name);
+}
+
+}  // namespace kivo

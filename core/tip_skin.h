@@ -1,0 +1,56 @@
+#pragma once
+// KivoTipSkin: the look of the reminder pop-up, stored as
+// "Skin/<theme>/TipSkin.xml": a background picture, the music and how it
+// plays, the reminder text's font, colour, place and characters per line,
+// and the close button's caption, font, colour and place.
+
+#include "core/colour.h"
+#include "core/picture.h"
+#include "core/skin.h"
+
+#include <wx/string.h>
+
+#include <string>
+
+class KivoTipSkin {
+ public:
+  // Stores the theme and reads its file.
+  explicit KivoTipSkin(const wxString& theme);
+  virtual ~KivoTipSkin() = default;
+
+  // Reads the theme's file; an absent or broken file, or a theme name that is
+  // not a plain folder name, leaves the fields as they are. Always true.
+  bool Load();
+  void LoadBackground();
+  // Replaces the theme's file atomically; false when it could not be written.
+  bool Save();
+
+  wxString m_theme;
+  wxString m_backgroundName;
+  wxString m_musicName;
+  int m_playMode = 0;  // 0 none, 1 once, 2 repeatedly
+  SkinFont m_textFont;
+  kivo::Rgba m_textColour{0, 0, 0, 254};
+  int m_textX = 0;
+  int m_textY = 0;
+  int m_wrapChars = 0;
+  SkinFont m_buttonFont;
+  kivo::Rgba m_buttonColour{0, 0, 0, 254};
+  int m_buttonX = 0;
+  int m_buttonY = 0;
+  wxString m_buttonText;
+  kivo::Picture m_background;
+  int m_bgWidth = 0;
+  int m_bgHeight = 0;
+};
+
+namespace kivo {
+
+// The file's text for a tip skin, as Save writes it.
+std::string TipSkinToXml(const KivoTipSkin& skin);
+
+// Where the music is: a name starting with "/" is a full path, anything else
+// lies in the theme folder.
+std::string MusicPath(const wxString& theme, const wxString& name);
+
+}  // namespace kivo

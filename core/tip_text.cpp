@@ -1,0 +1,75 @@
+#include "core/tip_text.h"
+
+#include <string>
+
+namespace kivo {
+namespace {
+
+bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+
+std::u16string ToUtf16(const wxString& s) {
+  std::u16string out;
+  for (wxUniChar c : s) {
+    const auto v = c.GetValue();
+    if (v >= 0x10000) {
+      out += static_cast<char16_t>(0xD800 + ((v - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((v - 0x10000) & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(v);
+    }
+  }
+  return out;
+}
+
+wxString FromUtf16(const std::u16string& s) {
+  wxString out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char16_t u = s[i];
+    if (IsHighSurrogate(u) && i + 1 < s.size()) {
+      out += wxUniChar(0x10000 + ((u - 0xD800) << 10) + (s[i + 1] - 0xDC00));
+      ++i;
+    } else {
+      out += wxUniChar(u);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+const wchar_t* const kTipSampleText =
+    L"1、这只是个提醒的示例窗口，现在的这些文字用以展示主题的样式。\n2、您可以在此修改提示窗口以达到您所满意的状态。\n";
+
+wxString BreakTipText(const wxString& text, int n) {
+  if (n < 1) return text;
+  const std::u16string units = ToUtf16(text);
+  std::u16string result;
+  size_t pos = 0;
+  for (size_t lf; (lf = units.find(u'\n', pos)) != std::u16string::npos;) {
+    size_t f = lf - pos;
+    while (static_cast<size_t>(n) < f) {
+      size_t piece = static_cast<size_t>(n);
+      if (piece > 1 && IsHighSurrogate(units[pos + piece - 1])) --piece;
+      else if (IsHighSurrogate(units[pos + piece - 1])) ++piece;
+      if (piece >= f) break;  // the rest of the line fits after all
+      result.append(units, pos, piece);
+      result += u'\n';
+      pos += piece;
+      f -= piece;
+    }
+    result.append(units, pos, f + 1);
+    pos += f + 1;
+  }
+  result.append(units, pos, std::u16string::npos);
+  return FromUtf16(result);
+}
+
+bool InCloseArea(double x, double y, int buttonX, int buttonY, double w, double h) {
+  return buttonX - 10 < x && x < buttonX + w + 20 && buttonY - 4 < y && y < buttonY + h + 6;
+}
+
+FrameRect ButtonFrame(int buttonX, int buttonY, double w, double h) {
+  return {buttonX - 10.0, buttonY - 4.0, w + 20, h + 6};
+}
+
+}  // namespace kivo
