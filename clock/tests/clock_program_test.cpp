@@ -22,16 +22,6 @@ namespace {
 
 constexpr uint32_t kDesktop = 0x1060C0;
 
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 8000) {
-  for (int waited = 0; waited < timeoutMs; waited += 50) {
-    if (done()) return true;
-    Sleep(50);
-  }
-  return done();
-}
-
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -96,7 +86,7 @@ TEST_F(ProgramTest, QuitFromTheMenuAndComeBackAtTheSamePlace) {
 
   // Right-click the clock and choose the last item, "退出(&x)".
   probe.Click(g.x + g.width / 2, g.y + g.height / 2, 3);
-  Sleep(700);
+  SleepMs(700);
   probe.PressKey("Up");
   probe.PressKey("Return");
   EXPECT_EQ(clock->Wait(8000), 0) << "the clock did not quit";
@@ -126,7 +116,7 @@ TEST_F(ProgramTest, SecondStartIsTurnedAwayAndTheFirstKeepsRunning) {
     return message != 0;
   })) << "no message from the second start";
   EXPECT_NE(probe.Title(message), "Kivo日历时钟");
-  Sleep(300);
+  SleepMs(300);
   const Rect box = probe.Geometry(message);
   probe.MoveMouse(box.x + box.width / 2, box.y + box.height / 2);  // no window manager: focus follows the pointer
   probe.PressKey("Return");
@@ -181,7 +171,7 @@ TEST_F(ProgramTest, BadFilesNeverStopTheClockOrShowADialog) {
     ChildProcess clock(ProgramPath("KivoClock"), {}, folder.path(),
                        {{"HOME", home.path()}, {"XDG_RUNTIME_DIR", home.path() + "/run"}});
     ASSERT_NE(WaitForClock(clock), 0u) << "the clock did not start";
-    Sleep(1500);  // a tick or two
+    SleepMs(1500);  // a tick or two
     EXPECT_TRUE(clock.Running());
     EXPECT_EQ(probe.WindowsOfPid(clock.pid()).size(), 1u) << "a dialog popped up";
     clock.Kill(SIGKILL);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -23,6 +24,16 @@ std::tm MorningOf7March2024() {
   tm.tm_wday = 4;
   tm.tm_yday = 66;
   return tm;
+}
+
+void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
+  for (int waited = 0; waited < timeoutMs; waited += 50) {
+    if (done()) return true;
+    SleepMs(50);
+  }
+  return done();
 }
 
 std::string DataDir() { return KIVO_SOURCE_DIR "/data"; }

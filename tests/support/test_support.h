@@ -3,12 +3,18 @@
 // folder and environment changes that undo themselves.
 
 #include <ctime>
+#include <functional>
 #include <string>
 
 namespace kivo::test {
 
 // Thursday 7 March 2024, 09:05:03: a fixed time for drawing and formatting.
 std::tm MorningOf7March2024();
+
+// Polls done() (without running any event loop) until it holds or the
+// time-out passes; returns done().
+bool WaitFor(const std::function<bool()>& done, int timeoutMs = 8000);
+void SleepMs(int ms);
 
 // Source tree's shipped data (themes and the like).
 std::string DataDir();

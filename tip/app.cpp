@@ -1,0 +1,35 @@
+// KivoTip's entry: runs only beside a running clock; the theme name picks
+// the skin, "/Option" as second argument the skin editor.
+
+#include "platform/endpoint.h"
+#include "ui/app_base.h"
+#include "tip/tip_frame.h"
+
+#include <wx/image.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+class KivoTipApp : public KivoAppBase {
+ public:
+  bool OnInit() override {
+    kivo::platform::LogToStderr();
+    if (!kivo::platform::ClockIsRunning()) {
+      wxMessageBox(wxS("抱歉，这是Kivo日历时钟的提醒模块，无法独立运行。"), wxS("提示："), wxOK | wxCENTRE);
+      return false;
+    }
+    if (argc < 2) {
+      wxMessageBox(wxS("抱歉，这是Kivo日历时钟的提醒模块，无法直接运行。"), wxS("提示："), wxOK | wxCENTRE);
+      return false;
+    }
+    const bool optionMode = argc >= 3 && argv[2] == "/Option";
+    // One editor per user; pop-ups are not limited.
+    if (optionMode && !TakeUserLock("KivoTipOption-%s")) return false;
+    wxInitAllImageHandlers();
+    auto* frame = new KivoTipFrame(nullptr, argv[1], optionMode, wxID_ANY);
+    frame->Show(true);
+    SetTopWindow(frame);
+    return true;
+  }
+};
+
+KIVO_IMPLEMENT_APP(KivoTipApp)

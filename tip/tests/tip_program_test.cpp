@@ -1,0 +1,141 @@
+// KivoTip started as a program, as the clock starts it.
+
+#include "platform/endpoint.h"
+#include "tests/support/child_process.h"
+#include "tests/support/test_support.h"
+#include "tests/support/x11_probe.h"
+
+#include <gtest/gtest.h>
+#include <wx/utils.h>
+
+#include <csignal>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+using namespace kivo::test;
+
+namespace {
+
+// Share of non-silent 16-bit samples in what SDL's disk driver wrote.
+double LoudShare(const std::string& path) {
+  const std::string raw = ReadFile(path);
+  const auto* s = reinterpret_cast<const int16_t*>(raw.data());
+  const size_t n = raw.size() / 2;
+  size_t loud = 0;
+  for (size_t i = 0; i < n; ++i) loud += std::abs(s[i]) > 500;
+  return n ? static_cast<double>(loud) / n : 0;
+}
+
+class TipProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override { PrepareWorkingFolder(work.path()); }
+
+  // Stands in for a running clock: the tip only checks that one serves the
+  // endpoint.
+  void ClockUp() {
+    ASSERT_TRUE(endpoint.Start([](int) {}, [](std::function<void()> fn) { fn(); }));
+  }
+
+  std::unique_ptr<ChildProcess> Tip(const std::vector<std::string>& args) {
+    return std::make_unique<ChildProcess>(ProgramPath("KivoTip"), args, work.path(),
+                                          std::vector<std::pair<std::string, std::string>>{
+                                              {"HOME", home.path()},
+                                              {"XDG_RUNTIME_DIR", runtime.path()},
+                                              {"SDL_AUDIODRIVER", "disk"},
+                                              {"SDL_DISKAUDIOFILE", home / "audio.raw"},
+                                              {"SDL_DISKAUDIODELAY", "1"}});
+  }
+
+  // The first mapped window of the process with this title, or 0.
+  unsigned long WindowOf(ChildProcess& p, const std::string& title) {
+    unsigned long found = 0;
+    WaitFor([&] {
+      for (unsigned long w : probe.WindowsOfPid(p.pid()))
+        if (probe.Title(w) == title) found = w;
+      return found != 0 || !p.Running();
+    });
+    return found;
+  }
+
+  void Dismiss(unsigned long window) {
+    const Rect r = probe.Geometry(window);
+    probe.MoveMouse(r.x + r.width / 2, r.y + r.height / 2);  // no window manager: focus follows the pointer
+    SleepMs(200);
+    probe.PressKey("Return");
+  }
+
+  TempDir work, home, runtime;
+  ScopedEnv runtimeEnv{"XDG_RUNTIME_DIR", runtime.path()};
+  kivo::platform::ClockEndpoint endpoint;
+  X11Probe probe;
+};
+
+}  // namespace
+
+TEST_F(TipProgramTest, RefusesToRunWithoutTheClockOrWithoutATheme) {
+  {
+    auto tip = Tip({"Default"});
+    const unsigned long box = WindowOf(*tip, "提示：");
+    ASSERT_NE(box, 0u) << "no refusal without a clock";
+    Dismiss(box);
+    EXPECT_NE(tip->Wait(8000), -1000);
+  }
+  ClockUp();
+  auto tip = Tip({});
+  const unsigned long box = WindowOf(*tip, "提示：");
+  ASSERT_NE(box, 0u) << "no refusal without arguments";
+  Dismiss(box);
+  EXPECT_NE(tip->Wait(8000), -1000);
+}
+
+TEST_F(TipProgramTest, PlaysTheMusicAndEndsOnItsButton) {
+  ClockUp();
+  auto tip = Tip({"Default", "ignored"});
+  const unsigned long w = WindowOf(*tip, "您有一个提醒");
+  ASSERT_NE(w, 0u);
+  ASSERT_TRUE(WaitFor([&] { return LoudShare(home / "audio.raw") > 0.05; })) << "no music played";
+  // The button of the shipped Default skin sits near the lower right corner.
+  const Rect g = probe.Geometry(w);
+  SleepMs(300);
+  probe.Click(g.x + 295, g.y + 206);
+  EXPECT_EQ(tip->Wait(8000), 0) << "the pop-up did not end on its button";
+}
+
+TEST_F(TipProgramTest, AMissingMusicFileIsReportedThenThePopUpShows) {
+  ClockUp();
+  const std::string skin = ReadFile(work / "Skin/Default/TipSkin.xml");
+  const auto at = skin.find("tip.mp3");
+  ASSERT_NE(at, std::string::npos);
+  WriteFile(work / "Skin/Default/TipSkin.xml", skin.substr(0, at) + "gone.mp3" + skin.substr(at + 7));
+  auto tip = Tip({"Default"});
+  for (int i = 0; i < 2; ++i) {  // "not found", then "play failed"
+    SCOPED_TRACE(i);
+    unsigned long box = 0;
+    ASSERT_TRUE(WaitFor([&] {
+      for (unsigned long w : probe.WindowsOfPid(tip->pid()))
+        if (probe.Title(w) != "您有一个提醒") box = w;
+      return box != 0;
+    }));
+    Dismiss(box);
+    WaitFor([&] { return !probe.IsMapped(box); }, 3000);
+  }
+  EXPECT_NE(WindowOf(*tip, "您有一个提醒"), 0u);
+  EXPECT_TRUE(tip->Running());
+}
+
+TEST_F(TipProgramTest, OneEditorPerUser) {
+  ClockUp();
+  auto first = Tip({"Default", "/Option"});
+  ASSERT_NE(WindowOf(*first, "您有一个提醒"), 0u);
+  auto second = Tip({"Default", "/Option"});
+  EXPECT_NE(second->Wait(8000), -1000) << "a second editor kept running";
+  EXPECT_TRUE(probe.WindowsOfPid(second->pid()).empty());
+  EXPECT_TRUE(first->Running());
+  EXPECT_TRUE(FileExists(home.path() + "/KivoTipOption-" + wxGetUserId().ToStdString()));
+  first->Kill(SIGTERM);
+  first->Wait(5000);
+  auto third = Tip({"Default", "/Option"});
+  EXPECT_NE(WindowOf(*third, "您有一个提醒"), 0u) << "the editor cannot be opened again";
+}

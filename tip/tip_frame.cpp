@@ -1,0 +1,70 @@
+#include "tip/tip_frame.h"
+
+#include "core/tip_text.h"
+#include "platform/layered_window.h"
+#include "ui/tip_picture.h"
+
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
+
+namespace {
+wxString ReadReminderText() { return wxString(); }
+}  // namespace
+
+KivoTipFrame::KivoTipFrame(wxWindow* parent, const wxString& theme, bool optionMode, wxWindowID id)
+    : m_optionMode(optionMode), m_skin(theme) {
+  Create(parent, id, wxGetTranslation(wxS("您有一个提醒")), wxDefaultPosition, wxDefaultSize,
+         wxSYSTEM_MENU | wxCLOSE_BOX | wxFRAME_SHAPED);
+  kivo::platform::MakeLayered(this, "KivoTip");
+  Bind(wxEVT_CLOSE_WINDOW, &KivoTipFrame::OnClose, this);
+  Bind(wxEVT_LEFT_DOWN, &KivoTipFrame::OnLeftDown, this);
+
+  if (m_optionMode) {
+    m_text = kivo::kTipSampleText;
+  } else {
+    m_text = ReadReminderText();
+    SetSize(wxSize(std::max(m_skin.m_bgWidth, 1), std::max(m_skin.m_bgHeight, 1)));
+    const wxRect screen = wxGetClientDisplayRect();
+    kivo::platform::PlaceWindow(this, screen.x + (screen.width - m_skin.m_bgWidth) / 2,
+                                screen.y + (screen.height - m_skin.m_bgHeight) / 2);
+    StartMusic();
+  }
+  kivo::platform::SetKeepAbove(this, true);
+  Render();
+}
+
+KivoTipFrame::~KivoTipFrame() = default;
+
+void KivoTipFrame::StartMusic() {
+  if (m_skin.m_playMode == 0 || m_skin.m_musicName.empty()) return;
+  using Result = kivo::platform::MusicPlayer::OpenResult;
+  const Result opened = m_music.Open(kivo::MusicPath(m_skin.m_theme, m_skin.m_musicName));
+  // Without any sound device the pop-up just stays silent.
+  if (opened == Result::NoDevice) return;
+  if (opened == Result::BadFile)
+    wxMessageBox(wxS("抱歉，音乐文件没有找到~"), wxMessageBoxCaptionStr, wxOK | wxCENTRE);
+  if (!m_music.Play(m_skin.m_playMode == 2))
+    wxMessageBox("send MCI_PLAY command failed", wxMessageBoxCaptionStr, wxOK | wxCENTRE);
+}
+
+bool KivoTipFrame::Render() {
+  kivo::TipPicture tip = kivo::ComposeTip(m_skin, m_text);
+  m_buttonTextWidth = tip.buttonTextWidth;
+  m_buttonTextHeight = tip.buttonTextHeight;
+  kivo::platform::UpdateLayered(this, std::move(tip.picture), 255);
+  return true;
+}
+
+void KivoTipFrame::OnLeftDown(wxMouseEvent& event) {
+  if (!m_optionMode && kivo::InCloseArea(event.GetX(), event.GetY(), m_skin.m_buttonX, m_skin.m_buttonY,
+                                         m_buttonTextWidth, m_buttonTextHeight)) {
+    Close(false);
+    return;  // a window on its way out is not dragged
+  }
+  kivo::platform::BeginMoveDrag(this);
+}
+
+void KivoTipFrame::OnClose(wxCloseEvent&) {
+  m_music.Close();
+  Destroy();
+}

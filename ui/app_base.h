@@ -1,0 +1,34 @@
+#pragma once
+// What the programs' application classes share: the per-user lock and an
+// entry point that prepares the process before the toolkit starts.
+
+#include "platform/process.h"
+
+#include <wx/app.h>
+#include <wx/snglinst.h>
+
+class KivoAppBase : public wxApp {
+ protected:
+  // Takes the per-user lock named by the format ("KivoClock-%s") and the
+  // login name; false when another process of this user holds it.
+  bool TakeUserLock(const char* format) {
+    m_checker = new wxSingleInstanceChecker;
+    m_checker->Create(wxString::Format(format, wxGetUserId()), wxEmptyString);
+    return !m_checker->IsAnotherRunning();
+  }
+
+  int OnExit() override {
+    delete m_checker;  // releases the lock
+    m_checker = nullptr;
+    return 0;
+  }
+
+  wxSingleInstanceChecker* m_checker = nullptr;
+};
+
+#define KIVO_IMPLEMENT_APP(AppClass)      \
+  wxIMPLEMENT_APP_NO_MAIN(AppClass);      \
+  int main(int argc, char** argv) {       \
+    kivo::platform::PrepareProcess();     \
+    return wxEntry(argc, argv);           \
+  }
