@@ -2,6 +2,7 @@
 
 #include "core/tip_text.h"
 #include "platform/layered_window.h"
+#include "tip/tip_option.h"
 #include "ui/tip_picture.h"
 
 #include <wx/intl.h>
@@ -11,7 +12,8 @@ namespace {
 wxString ReadReminderText() { return wxString(); }
 }  // namespace
 
-KivoTipFrame::KivoTipFrame(wxWindow* parent, const wxString& theme, bool optionMode, wxWindowID id)
+KivoTipFrame::KivoTipFrame(wxWindow* parent, const wxString& theme, bool optionMode, wxWindowID id,
+                           kivo::Prompts* prompts)
     : m_optionMode(optionMode), m_skin(theme) {
   Create(parent, id, wxGetTranslation(wxS("您有一个提醒")), wxDefaultPosition, wxDefaultSize,
          wxSYSTEM_MENU | wxCLOSE_BOX | wxFRAME_SHAPED);
@@ -21,6 +23,13 @@ KivoTipFrame::KivoTipFrame(wxWindow* parent, const wxString& theme, bool optionM
 
   if (m_optionMode) {
     m_text = kivo::kTipSampleText;
+    // The editor sits beside its preview; the preview's right edge touches
+    // the dialog's left edge.
+    auto* editor = new KivoTipOption(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, prompts);
+    editor->CentreOnScreen();
+    const wxPoint at = editor->GetScreenPosition();
+    kivo::platform::PlaceWindow(this, at.x - m_skin.m_bgWidth, at.y);
+    editor->Show();
   } else {
     m_text = ReadReminderText();
     SetSize(wxSize(std::max(m_skin.m_bgWidth, 1), std::max(m_skin.m_bgHeight, 1)));

@@ -1,0 +1,27 @@
+#pragma once
+// Taking a picture or music file the user chose into a theme.
+
+#include "ui/prompts.h"
+
+#include <optional>
+
+namespace kivo {
+
+struct ImportRule {
+  const char* ending;              // required ending, upper case: ".PNG"
+  const wchar_t* wrongEnding;      // message for any other ending
+  const wchar_t* copyQuestion;     // with %s for the theme folder
+};
+
+extern const ImportRule kPictureImport;
+extern const ImportRule kMusicImport;
+
+// The value to store for a file chosen for the theme: its bare name when it
+// already lies in the theme folder or the user lets it be copied there (the
+// copy replaces a file of that name), otherwise its full path. Nothing when
+// its ending is wrong, after saying so. A theme name that is not one plain
+// folder name never receives copies.
+std::optional<wxString> ImportIntoTheme(Prompts& prompts, const wxString& chosenPath, const wxString& theme,
+                                        const ImportRule& rule);
+
+}  // namespace kivo
