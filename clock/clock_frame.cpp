@@ -1,6 +1,8 @@
 #include "clock/clock_frame.h"
 
+#include "core/net_time_notice.h"
 #include "platform/layered_window.h"
+#include "platform/spawn.h"
 
 #include <wx/windowid.h>
 
@@ -57,13 +59,14 @@ void KivoClockFrame::BuildMenu() {
   m_itemExit = add(wxS("退出(&x)"), wxITEM_NORMAL);
 
   // Not available yet: these commands arrive with their dialogs and tools.
-  for (wxMenuItem* item : {m_itemOption, m_itemRemind, m_itemCopyDate, m_itemCopyTime, m_itemNetTime, m_itemAbout})
+  for (wxMenuItem* item : {m_itemOption, m_itemRemind, m_itemCopyDate, m_itemCopyTime, m_itemAbout})
     item->Enable(false);
 
   Bind(wxEVT_MENU, &KivoClockFrame::OnMenuFixed, this, m_itemFixed->GetId());
   Bind(wxEVT_MENU, &KivoClockFrame::OnMenuClickThrough, this, m_itemClickThrough->GetId());
   Bind(wxEVT_MENU, &KivoClockFrame::OnMenuTopmost, this, m_itemTopmost->GetId());
   Bind(wxEVT_MENU, &KivoClockFrame::OnMenuShowClock, this, m_itemShowClock->GetId());
+  Bind(wxEVT_MENU, &KivoClockFrame::OnMenuNetTime, this, m_itemNetTime->GetId());
   Bind(wxEVT_MENU, &KivoClockFrame::OnMenuExit, this, m_itemExit->GetId());
 }
 
@@ -107,9 +110,18 @@ void KivoClockFrame::ShowNotice(const wxString&, const wxString&) {
   // Notices go out through the tray icon, which is not part of this build yet.
 }
 
-void KivoClockFrame::OnNetTimeResult(int) {
-  // The network time tool's notices come with the tool itself.
+void KivoClockFrame::OnNetTimeResult(int code) {
+  wxString title, text;
+  if (kivo::NetTimeNotice(code, title, text)) ShowNotice(title, text);
 }
+
+void KivoClockFrame::LaunchNetTime(const wxString& server) {
+  // The server is one argument whatever it holds; a failed start stays silent.
+  kivo::platform::SpawnCompanion(kivo::platform::CompanionPath("KivoNTP"),
+                                 {"/NetTime", server.utf8_string()});
+}
+
+void KivoClockFrame::OnMenuNetTime(wxCommandEvent&) { LaunchNetTime(m_config.m_ntpServer); }
 
 void KivoClockFrame::OnLeftDown(wxMouseEvent&) {
   if (m_config.m_fixed) return;

@@ -42,6 +42,8 @@ class KivoClockFrame : public wxFrame {
 
   // Handles a result code sent by the network time tool.
   void OnNetTimeResult(int code);
+  // Starts the network time tool for this server without waiting for it.
+  void LaunchNetTime(const wxString& server);
 
   wxMenu& Menu() { return m_menu; }
   wxMenuItem* ItemFixed() const { return m_itemFixed; }
@@ -72,6 +74,7 @@ class KivoClockFrame : public wxFrame {
   void OnMenuClickThrough(wxCommandEvent& event);
   void OnMenuTopmost(wxCommandEvent& event);
   void OnMenuShowClock(wxCommandEvent& event);
+  void OnMenuNetTime(wxCommandEvent& event);
   void OnMenuExit(wxCommandEvent& event);
 
   wxMenuItem* m_itemAbout = nullptr;

@@ -19,6 +19,7 @@ target_link_libraries(kivo_wx_gui INTERFACE ${wxWidgets_LIBRARIES})
 
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
+pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 pkg_check_modules(XTST IMPORTED_TARGET xtst)
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
