@@ -2,7 +2,7 @@
 
 #include "core/net_time_notice.h"
 #include "platform/layered_window.h"
-#include "platform/spawn.h"
+#include "platform/launch.h"
 
 #include <wx/windowid.h>
 
@@ -117,8 +117,7 @@ void KivoClockFrame::OnNetTimeResult(int code) {
 
 void KivoClockFrame::LaunchNetTime(const wxString& server) {
   // The server is one argument whatever it holds; a failed start stays silent.
-  kivo::platform::SpawnCompanion(kivo::platform::CompanionPath("KivoNTP"),
-                                 {"/NetTime", server.utf8_string()});
+  kivo::platform::StartCompanion("KivoNTP", {"/NetTime", server.utf8_string()});
 }
 
 void KivoClockFrame::OnMenuNetTime(wxCommandEvent&) { LaunchNetTime(m_config.m_ntpServer); }

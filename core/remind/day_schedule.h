@@ -1,0 +1,78 @@
+#pragma once
+// The clock's next group of due reminders and how it is loaded and checked.
+//
+// How the clock window uses it (m_schedule guarded by a mutex, or handed to
+// the GUI thread whole):
+//   - a load (KivoLoadTaskThread::Entry) calls
+//       LoadDaySchedule("Task.dat", <local time of m_now when the load starts>, &failure)
+//     and installs the result as a whole; a non-empty failure text is shown
+//     by the GUI thread;
+//   - FireDueReminders, on the first tick of each new minute, asks
+//     NextScheduleStep(m_schedule, m_tm): Idle does nothing, Reload calls
+//     LoadSchedule, Fire runs the group (BuildPopupText, program starts) and
+//     then calls LoadSchedule.
+// Once today has nothing left, a load already holds tomorrow's first group,
+// so a group at 00:00 fires at 00:00; an empty schedule is reloaded on the
+// first minute of a new day. Reminders therefore keep firing day after day.
+
+#include "core/remind/due_rule.h"
+#include "core/remind/task_record.h"
+
+#include <wx/string.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+struct ScheduleEntry {
+  // TaskType of the row (0 TextMessage, 1 RunProgram; other values are kept).
+  int type = 0;
+  wxString content;
+};
+
+struct DaySchedule {
+  // The group's time; meaningful only while entries is not empty.
+  int hour = 0;
+  int minute = 0;
+  // Number of entries of type TextMessage.
+  int textCount = 0;
+  // The group, in the order the rows were read.
+  std::vector<ScheduleEntry> entries;
+  // Local date the group is due on: the load's day or the day after it;
+  // meaningful only while entries is not empty.
+  kivo::LocalDate date;
+  // Local date of the load's reference time (invalid before the first load).
+  kivo::LocalDate loadedOn;
+};
+
+namespace kivo {
+
+// The earliest group of rows due on day at or after firstMinute (minutes
+// since midnight, 0 for the whole day): every due row whose TaskTime reads
+// as that same hour and minute, in the order of rows. Rows whose TaskTime
+// does not read as a valid hour and minute (ParseTaskTime) are skipped. The
+// times are compared as read, so a row written "8:31" belongs to 08:31
+// although the text order puts it after "23:59". date is set to day;
+// loadedOn is left alone.
+DaySchedule ScanDueGroup(const std::vector<TaskRecord>& rows, const LocalDate& day, int firstMinute);
+
+// One load, as the loader thread runs it: the first group due today strictly
+// after now's minute (TaskStore::SelectDueAfter), or else the first group of
+// tomorrow from 00:00 on (TaskStore::SelectAllByTime); empty when neither
+// day has one or the store fails. loadedOn is now's date, except after a
+// failed statement, which leaves it invalid so that the next minute loads
+// again. When the database cannot be opened, *openFailure receives
+// "Could not open database: %s" (and is cleared otherwise); other store
+// failures give an empty schedule silently. Safe to call on any thread.
+DaySchedule LoadDaySchedule(const std::string& dbPath, const std::tm& now, wxString* openFailure = nullptr);
+
+enum class ScheduleStep {
+  Idle,    // nothing is due and the day has not changed since the load
+  Reload,  // the group is still ahead (or was missed), or a new day began
+  Fire,    // the group is due on this minute
+};
+
+// What the per-minute check does with the schedule at the tick's local time.
+ScheduleStep NextScheduleStep(const DaySchedule& schedule, const std::tm& tick);
+
+}  // namespace kivo

@@ -1,0 +1,70 @@
+#include "core/remind/due_rule.h"
+
+namespace kivo {
+
+bool IsLeapYear(long long year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int DaysInMonth(long long year, int month) {
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return 0;
+  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+LocalDate LocalDate::FromTm(const std::tm& tm) {
+  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+}
+
+bool LocalDate::IsValid() const {
+  return day >= 1 && day <= DaysInMonth(year, month);
+}
+
+long long LocalDate::DaysSinceEpoch() const {
+  // Counts in 400-year eras of 146097 days, years starting on March 1 so that
+  // the leap day ends a year.
+  const long long y = static_cast<long long>(year) - (month <= 2);
+  const long long era = (y >= 0 ? y : y - 399) / 400;
+  const long long yearOfEra = y - era * 400;
+  const long long dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+  const long long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra - 719468;
+}
+
+int LocalDate::Weekday() const {
+  return static_cast<int>(((DaysSinceEpoch() + 4) % 7 + 7) % 7);  // 1970-01-01 was a Thursday
+}
+
+LocalDate LocalDate::NextDay() const {
+  if (day < DaysInMonth(year, month)) return {year, month, day + 1};
+  if (month < 12) return {year, month + 1, 1};
+  return {year + 1, 1, 1};
+}
+
+bool IsDueOn(const TaskRecord& task, const LocalDate& today) {
+  const std::string dateText = task.taskDate.utf8_string();
+  LocalDate date;
+  const bool hasDate = ParseTaskDate(dateText, date.year, date.month, date.day);
+  switch (static_cast<DateType>(task.dateType)) {
+    case DateType::OnDate:
+      return hasDate && date == today;
+    case DateType::EveryNDays: {
+      if (task.every == 1) return true;
+      if (task.every < 1 || !hasDate || !date.IsValid()) return false;
+      const long long days = today.DaysSinceEpoch() - date.DaysSinceEpoch();
+      return days >= 0 && days % task.every == 0;
+    }
+    case DateType::Weekly: {
+      int digits = task.every;
+      for (int w = today.Weekday(); w > 0; --w) digits /= 10;
+      return digits % 10 != 0;
+    }
+    case DateType::Monthly:
+      return task.every == today.day;
+    case DateType::Yearly:
+      return hasDate && date.month == today.month && date.day == today.day;
+  }
+  return false;
+}
+
+}  // namespace kivo
