@@ -1,6 +1,7 @@
 #include "clock/clock_frame.h"
 
 #include "core/net_time_notice.h"
+#include "clock/remind/schedule_inbox.h"
 #include "platform/layered_window.h"
 #include "platform/launch.h"
 
@@ -12,7 +13,8 @@ namespace {
 const char kWindowClass[] = "wxWindowClassNR";
 }
 
-KivoClockFrame::KivoClockFrame(wxWindow* parent, wxWindowID id) : m_config(wxS("KivoConfig.ini")) {
+KivoClockFrame::KivoClockFrame(wxWindow* parent, wxWindowID id)
+    : m_config(wxS("KivoConfig.ini")), m_schedule(std::make_shared<ScheduleInbox>()) {
   Create(parent, id, wxS("Kivo日历时钟"), wxDefaultPosition, wxDefaultSize,
          wxFRAME_SHAPED | wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR);
   kivo::platform::MakeLayered(this, kWindowClass);
@@ -31,6 +33,7 @@ KivoClockFrame::KivoClockFrame(wxWindow* parent, wxWindowID id) : m_config(wxS("
   ReadTime();
   m_lastMinute = m_tm.tm_min;
   Render();
+  LoadSchedule();
 
   // Companions find the clock here and hand it their results.
   m_endpoint.Start([this](int code) { OnNetTimeResult(code); },
@@ -38,6 +41,10 @@ KivoClockFrame::KivoClockFrame(wxWindow* parent, wxWindowID id) : m_config(wxS("
 }
 
 KivoClockFrame::~KivoClockFrame() {
+  {
+    std::lock_guard<std::mutex> lock(m_schedule->mutex);
+    m_schedule->open = false;  // loads still running drop their result
+  }
   m_endpoint.Stop();
   m_timer.Stop();
 }
@@ -71,6 +78,7 @@ void KivoClockFrame::BuildMenu() {
 }
 
 void KivoClockFrame::InitLayeredWindow() {
+  m_tipBlock.Create();
   m_blend.alpha = static_cast<uint8_t>(m_config.m_opacity);
   kivo::platform::PlaceWindow(this, m_config.m_x, m_config.m_y);
   kivo::platform::SetKeepAbove(this, m_config.m_topmost != 0);
@@ -87,6 +95,7 @@ void KivoClockFrame::Tick() {
   ReadTime();
   Render();
   if (m_tm.tm_min == m_lastMinute) return;
+  FireDueReminders();
   m_lastMinute = m_tm.tm_min;
 }
 

@@ -4,13 +4,16 @@
 // per-minute work; handles dragging, the menu commands and closing.
 
 #include "core/config.h"
+#include "core/remind/day_schedule.h"
 #include "platform/endpoint.h"
+#include "platform/shared_block.h"
 
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/timer.h>
 
 #include <ctime>
+#include <memory>
 
 // Blend of every layered update: source over, per-pixel alpha, and the
 // user's opacity as constant alpha.
@@ -55,6 +58,14 @@ class KivoClockFrame : public wxFrame {
   // Runs the per-tick work as the timer does (tests call it directly).
   void Tick();
 
+  // Starts a background load of the next due group of reminders.
+  void LoadSchedule();
+  // The per-minute reminder work: reload a group still ahead, or fire the
+  // group due now and load the next one.
+  void FireDueReminders();
+  // A copy of the group loaded now (taken under its lock).
+  DaySchedule CurrentSchedule() const;
+
   std::tm m_tm{};
   time_t m_now = 0;
   LayeredBlend m_blend;
@@ -91,6 +102,10 @@ class KivoClockFrame : public wxFrame {
   wxMenuItem* m_itemClickThrough = nullptr;
   wxMenuItem* m_itemOption = nullptr;
   kivo::platform::ClockEndpoint m_endpoint;
+  // Loads hand their groups over through this; it outlives the window for
+  // loads that finish after it closed.
+  std::shared_ptr<struct ScheduleInbox> m_schedule;
+  kivo::platform::TipBlock m_tipBlock;
 };
 
 // The one clock window, set before it is shown.

@@ -1,39 +1,13 @@
 #include "core/tip_text.h"
 
+#include "core/utf16.h"
+
 #include <string>
 
 namespace kivo {
 namespace {
 
 bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-
-std::u16string ToUtf16(const wxString& s) {
-  std::u16string out;
-  for (wxUniChar c : s) {
-    const auto v = c.GetValue();
-    if (v >= 0x10000) {
-      out += static_cast<char16_t>(0xD800 + ((v - 0x10000) >> 10));
-      out += static_cast<char16_t>(0xDC00 + ((v - 0x10000) & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(v);
-    }
-  }
-  return out;
-}
-
-wxString FromUtf16(const std::u16string& s) {
-  wxString out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const char16_t u = s[i];
-    if (IsHighSurrogate(u) && i + 1 < s.size()) {
-      out += wxUniChar(0x10000 + ((u - 0xD800) << 10) + (s[i + 1] - 0xDC00));
-      ++i;
-    } else {
-      out += wxUniChar(u);
-    }
-  }
-  return out;
-}
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 #include "tip/tip_frame.h"
 
+#include "core/utf16.h"
 #include "core/tip_text.h"
+#include "platform/shared_block.h"
 #include "platform/layered_window.h"
 #include "tip/tip_option.h"
 #include "ui/tip_picture.h"
@@ -9,7 +11,15 @@
 #include <wx/msgdlg.h>
 
 namespace {
-wxString ReadReminderText() { return wxString(); }
+
+// The fired reminder's text the clock left in the shared block; empty when
+// there is none.
+wxString ReadReminderText() {
+  std::u16string text;
+  kivo::platform::ReadTipBlock(text);
+  return kivo::FromUtf16(text);
+}
+
 }  // namespace
 
 KivoTipFrame::KivoTipFrame(wxWindow* parent, const wxString& theme, bool optionMode, wxWindowID id,

@@ -1,6 +1,6 @@
 #include "core/remind/popup_text.h"
 
-#include "core/remind/utf16.h"
+#include "core/utf16.h"
 
 namespace kivo {
 

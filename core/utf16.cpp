@@ -1,4 +1,4 @@
-#include "core/remind/utf16.h"
+#include "core/utf16.h"
 
 namespace kivo {
 namespace {

@@ -1,0 +1,100 @@
+// The clock's reminders: loading the next due group in the background and
+// firing it on its minute.
+
+#include "clock/clock_frame.h"
+#include "clock/remind/schedule_inbox.h"
+#include "core/remind/popup_text.h"
+#include "core/remind/program_line.h"
+#include "platform/launch.h"
+
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+#include <wx/thread.h>
+
+namespace {
+
+const char kTaskFile[] = "Task.dat";
+
+// One load: reads the store on its own connection and installs the group
+// as a whole; deletes itself when done.
+class KivoLoadTaskThread : public wxThread {
+ public:
+  KivoLoadTaskThread(std::shared_ptr<ScheduleInbox> inbox, unsigned number, const std::tm& now)
+      : wxThread(wxTHREAD_DETACHED), m_inbox(std::move(inbox)), m_number(number), m_now(now) {}
+
+ protected:
+  ExitCode Entry() override {
+    wxString failure;
+    DaySchedule loaded = kivo::LoadDaySchedule(kTaskFile, m_now, &failure);
+    std::lock_guard<std::mutex> lock(m_inbox->mutex);
+    if (!m_inbox->open) return nullptr;
+    if (m_number > m_inbox->installed) {
+      m_inbox->schedule = std::move(loaded);
+      m_inbox->installed = m_number;
+    }
+    // Only the GUI thread shows messages; the inbox tells it whether the
+    // window is still there.
+    if (!failure.empty())
+      wxTheApp->CallAfter([inbox = m_inbox, failure] {
+        bool open;
+        {
+          std::lock_guard<std::mutex> l(inbox->mutex);
+          open = inbox->open;
+        }
+        if (open) wxMessageBox(failure, wxMessageBoxCaptionStr, wxOK | wxCENTRE);
+      });
+    return nullptr;
+  }
+
+ private:
+  std::shared_ptr<ScheduleInbox> m_inbox;
+  unsigned m_number;
+  std::tm m_now;
+};
+
+}  // namespace
+
+void KivoClockFrame::LoadSchedule() {
+  std::tm now{};
+  localtime_r(&m_now, &now);
+  unsigned number;
+  {
+    std::lock_guard<std::mutex> lock(m_schedule->mutex);
+    number = ++m_schedule->started;
+  }
+  auto* thread = new KivoLoadTaskThread(m_schedule, number, now);
+  if (thread->Run() != wxTHREAD_NO_ERROR) delete thread;
+}
+
+DaySchedule KivoClockFrame::CurrentSchedule() const {
+  std::lock_guard<std::mutex> lock(m_schedule->mutex);
+  return m_schedule->schedule;
+}
+
+void KivoClockFrame::FireDueReminders() {
+  DaySchedule group = CurrentSchedule();
+  switch (kivo::NextScheduleStep(group, m_tm)) {
+    case kivo::ScheduleStep::Idle:
+      return;
+    case kivo::ScheduleStep::Reload:
+      LoadSchedule();
+      return;
+    case kivo::ScheduleStep::Fire:
+      break;
+  }
+  {
+    // Fired once: the group must not fire again before the next one arrives.
+    std::lock_guard<std::mutex> lock(m_schedule->mutex);
+    m_schedule->schedule.entries.clear();
+  }
+  for (const ScheduleEntry& entry : group.entries) {
+    if (entry.type != 1) continue;
+    const kivo::ProgramCommand command = kivo::ParseProgramContent(entry.content);
+    kivo::platform::StartProgram(command.program, command.arguments);
+  }
+  const std::u16string text = kivo::BuildPopupText(group, m_tm.tm_hour, m_tm.tm_min);
+  // The text is in the block before the pop-up starts and reads it.
+  if (!text.empty() && m_tipBlock.Write(text))
+    kivo::platform::StartCompanion("KivoTip", {m_config.m_theme.utf8_string()});
+  LoadSchedule();
+}
