@@ -24,7 +24,7 @@ namespace {
 // files played: a wrong hour or a 12-hour dial shows up as a wrong tone.
 const std::vector<Tone> kTones = {{"head", 400}, {"bs01", 600},  {"bs14", 900},  {"bs15", 1300},
                                   {"bs13", 1800}, {"bs12", 2400}, {"bs00", 3000}, {"bs23", 3600}};
-constexpr double kHeadSeconds = 0.5;
+constexpr double kHeadSeconds = 1.5;  // long enough to ask the clock while it plays
 constexpr double kHourSeconds = 0.7;
 
 struct ChimeSetup {
