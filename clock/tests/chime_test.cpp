@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -58,6 +59,11 @@ ChimeSetup At(const std::string& startTime) {
   return s;
 }
 
+std::string AsanOptions() {
+  const char* options = std::getenv("ASAN_OPTIONS");
+  return options && *options ? std::string(options) + ":" : std::string();
+}
+
 class ClockRun {
  public:
   explicit ClockRun(const ChimeSetup& run) : m_endpointEnv("XDG_RUNTIME_DIR", m_runtime.path()) {
@@ -84,6 +90,8 @@ class ClockRun {
             {"SDL_AUDIODRIVER", run.driver},
             {"SDL_DISKAUDIOFILE", Output()},
             {"SDL_DISKAUDIODELAY", run.delayMs},
+            // A sanitizer build accepts libfaketime loaded ahead of it.
+            {"ASAN_OPTIONS", AsanOptions() + "verify_asan_link_order=0"},
         });
   }
 
