@@ -1,10 +1,16 @@
 #include "clock/clock_frame.h"
 
-#include "core/net_time_notice.h"
+#include "clock/about_dialog.h"
 #include "clock/remind/schedule_inbox.h"
-#include "platform/layered_window.h"
+#include "core/net_time_notice.h"
 #include "platform/launch.h"
+#include "platform/layered_window.h"
+#include "platform/notice.h"
+#include "ui/program_icon.h"
 
+#include <wx/bmpbndl.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/windowid.h>
 
 KivoClockFrame* g_clockFrame = nullptr;
@@ -38,6 +44,10 @@ KivoClockFrame::KivoClockFrame(wxWindow* parent, wxWindowID id)
   // Companions find the clock here and hand it their results.
   m_endpoint.Start([this](int code) { OnNetTimeResult(code); },
                    [this](std::function<void()> fn) { CallAfter(std::move(fn)); });
+
+  SetIcons(kivo::ProgramIcons());
+  // The tray scales the picture down to its own icon size, never up.
+  m_taskBarIcon.SetIcon(wxBitmapBundle::FromBitmap(kivo::ProgramIconBitmap(32)), wxS("Kivo日历时钟"));
 }
 
 KivoClockFrame::~KivoClockFrame() {
@@ -66,14 +76,16 @@ void KivoClockFrame::BuildMenu() {
   m_itemExit = add(wxS("退出(&x)"), wxITEM_NORMAL);
 
   // Not available yet: these commands arrive with their dialogs and tools.
-  for (wxMenuItem* item : {m_itemOption, m_itemRemind, m_itemCopyDate, m_itemCopyTime, m_itemAbout})
-    item->Enable(false);
+  for (wxMenuItem* item : {m_itemOption, m_itemRemind}) item->Enable(false);
 
   Bind(wxEVT_MENU, &KivoClockFrame::OnMenuFixed, this, m_itemFixed->GetId());
   Bind(wxEVT_MENU, &KivoClockFrame::OnMenuClickThrough, this, m_itemClickThrough->GetId());
   Bind(wxEVT_MENU, &KivoClockFrame::OnMenuTopmost, this, m_itemTopmost->GetId());
   Bind(wxEVT_MENU, &KivoClockFrame::OnMenuShowClock, this, m_itemShowClock->GetId());
   Bind(wxEVT_MENU, &KivoClockFrame::OnMenuNetTime, this, m_itemNetTime->GetId());
+  Bind(wxEVT_MENU, &KivoClockFrame::OnMenuCopyDate, this, m_itemCopyDate->GetId());
+  Bind(wxEVT_MENU, &KivoClockFrame::OnMenuCopyTime, this, m_itemCopyTime->GetId());
+  Bind(wxEVT_MENU, &KivoClockFrame::OnMenuAbout, this, m_itemAbout->GetId());
   Bind(wxEVT_MENU, &KivoClockFrame::OnMenuExit, this, m_itemExit->GetId());
 }
 
@@ -95,8 +107,11 @@ void KivoClockFrame::Tick() {
   ReadTime();
   Render();
   if (m_tm.tm_min == m_lastMinute) return;
-  FireDueReminders();
+  // Recorded first: a message box of the per-minute work keeps the timer
+  // running, and its ticks must not repeat that work.
   m_lastMinute = m_tm.tm_min;
+  StartHourlyChime();
+  FireDueReminders();
 }
 
 void KivoClockFrame::OnTimer(wxTimerEvent&) { Tick(); }
@@ -115,8 +130,8 @@ void KivoClockFrame::SyncMenuChecks() {
 
 void KivoClockFrame::ApplyClickThrough() { kivo::platform::SetClickThrough(this, m_config.m_clickThrough != 0); }
 
-void KivoClockFrame::ShowNotice(const wxString&, const wxString&) {
-  // Notices go out through the tray icon, which is not part of this build yet.
+void KivoClockFrame::ShowNotice(const wxString& title, const wxString& text) {
+  m_taskBarIcon.ShowBalloon(title, text, kivo::platform::kNoticeInfo, 3000);
 }
 
 void KivoClockFrame::OnNetTimeResult(int code) {
@@ -174,6 +189,32 @@ void KivoClockFrame::OnMenuShowClock(wxCommandEvent&) {
 }
 
 void KivoClockFrame::OnMenuExit(wxCommandEvent&) { Close(false); }
+
+namespace {
+
+// Replaces the clipboard's content; a clipboard held by someone else is left
+// alone. The clipboard serves the text to other programs after this returns,
+// and hands it to the desktop's clipboard keeper (if any) for after exit.
+void CopyToClipboard(const wxString& text) {
+  wxClipboardLocker clipboard;
+  if (!clipboard) return;
+  if (wxTheClipboard->SetData(new wxTextDataObject(text))) wxTheClipboard->Flush();
+}
+
+}  // namespace
+
+void KivoClockFrame::OnMenuCopyDate(wxCommandEvent&) {
+  CopyToClipboard(wxString::Format("%d-%d-%d", m_tm.tm_year + 1900, m_tm.tm_mon + 1, m_tm.tm_mday));
+}
+
+void KivoClockFrame::OnMenuCopyTime(wxCommandEvent&) {
+  CopyToClipboard(wxString::Format("%.2d:%.2d:%.2d", m_tm.tm_hour, m_tm.tm_min, m_tm.tm_sec));
+}
+
+void KivoClockFrame::OnMenuAbout(wxCommandEvent&) {
+  KivoAboutDialog dialog(this, wxID_ANY);
+  dialog.ShowModal();
+}
 
 void KivoClockFrame::OnClose(wxCloseEvent&) {
   const wxPoint pos = GetPosition();

@@ -3,6 +3,7 @@
 // menu and the one-second timer; drives the redraw every tick and the
 // per-minute work; handles dragging, the menu commands and closing.
 
+#include "clock/tray_icon.h"
 #include "core/config.h"
 #include "core/remind/day_schedule.h"
 #include "platform/endpoint.h"
@@ -54,9 +55,15 @@ class KivoClockFrame : public wxFrame {
   wxMenuItem* ItemTopmost() const { return m_itemTopmost; }
   wxMenuItem* ItemShowClock() const { return m_itemShowClock; }
   wxMenuItem* ItemExit() const { return m_itemExit; }
+  wxMenuItem* ItemCopyDate() const { return m_itemCopyDate; }
+  wxMenuItem* ItemCopyTime() const { return m_itemCopyTime; }
+  wxMenuItem* ItemAbout() const { return m_itemAbout; }
 
   // Runs the per-tick work as the timer does (tests call it directly).
   void Tick();
+  // On the first tick of a full hour, when the chime is on: plays the lead-in
+  // and the hour's sound on a worker.
+  void StartHourlyChime();
 
   // Starts a background load of the next due group of reminders.
   void LoadSchedule();
@@ -87,6 +94,9 @@ class KivoClockFrame : public wxFrame {
   void OnMenuShowClock(wxCommandEvent& event);
   void OnMenuNetTime(wxCommandEvent& event);
   void OnMenuExit(wxCommandEvent& event);
+  void OnMenuCopyDate(wxCommandEvent& event);
+  void OnMenuCopyTime(wxCommandEvent& event);
+  void OnMenuAbout(wxCommandEvent& event);
 
   wxMenuItem* m_itemAbout = nullptr;
   wxTimer m_timer;
@@ -106,6 +116,11 @@ class KivoClockFrame : public wxFrame {
   // loads that finish after it closed.
   std::shared_ptr<struct ScheduleInbox> m_schedule;
   kivo::platform::TipBlock m_tipBlock;
+
+ public:
+  // Declared last so that it goes first: the icon leaves the tray before
+  // anything else of the window is torn down.
+  qzTaskBarIcon m_taskBarIcon;
 };
 
 // The one clock window, set before it is shown.

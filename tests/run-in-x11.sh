@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Runs a command on a private virtual X display with a private session bus.
-#   run-in-x11.sh [--composite] [--wm] -- command args...
-# --composite starts a compositing manager, --wm a window manager.
+#   run-in-x11.sh [--composite] [--wm] [--tray] -- command args...
+# --composite starts a compositing manager, --wm a window manager, --tray an
+# XEmbed system tray (a panel along the top edge).
 set -euo pipefail
-composite=0 wm=0
+composite=0 wm=0 tray=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --composite) composite=1 ;;
     --wm) wm=1 ;;
+    --tray) tray=1 ;;
     --) shift; break ;;
     *) break ;;
   esac
@@ -37,5 +39,11 @@ if [ "$composite" = 1 ]; then
   pids+=($!)
   sleep 0.5
   export KIVO_TEST_COMPOSITED=1
+fi
+if [ "$tray" = 1 ]; then
+  trayer --edge top --align right --widthtype request --height 32 --SetDockType true --expand false \
+    >"$tmp/trayer.log" 2>&1 &
+  pids+=($!)
+  sleep 0.5
 fi
 dbus-run-session -- "$@"

@@ -1,0 +1,33 @@
+#include "clock/chime.h"
+
+#include "clock/clock_frame.h"
+#include "platform/sound.h"
+
+#include <wx/msgdlg.h>
+
+#include <cstdio>
+
+KivoSoundThread::KivoSoundThread(int hour) : wxThread(wxTHREAD_DETACHED), m_hour(hour) {}
+
+KivoSoundThread::~KivoSoundThread() = default;
+
+wxThread::ExitCode KivoSoundThread::Entry() {
+  char hourFile[32];
+  std::snprintf(hourFile, sizeof hourFile, "Repeater/bs%.2d.wav", m_hour);
+  // A missing device or file only silences that sound.
+  kivo::platform::SoundOutput output;
+  output.PlayToEnd("Repeater/head.wav");
+  output.PlayToEnd(hourFile);
+  return 0;
+}
+
+void KivoClockFrame::StartHourlyChime() {
+  if (!m_config.m_chime || m_tm.tm_min != 0) return;
+  auto* thread = new KivoSoundThread(m_tm.tm_hour);
+  if (thread->Create() != wxTHREAD_NO_ERROR) {
+    delete thread;  // never started, so it cannot delete itself
+    wxMessageBox(wxS(" Can't create thread !"), wxMessageBoxCaptionStr, wxOK | wxCENTRE);
+    return;
+  }
+  thread->Run();
+}

@@ -1,0 +1,105 @@
+// Notices of the clock as they arrive at a desktop notification service on
+// the session bus.
+
+#include "clock/tests/frame_fixture.h"
+#include "tests/support/notification_server.h"
+
+using namespace kivo::test;
+
+namespace {
+
+wxString Repeat(const char* utf8, size_t n) {
+  wxString s;
+  for (size_t i = 0; i < n; ++i) s += wxString::FromUTF8(utf8);
+  return s;
+}
+
+std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
+
+const char kTitle[] = "温馨提示：";
+const char kClickThroughText[] = "时钟已设置有影无形，您可以在这里打开菜单。";
+const char kHiddenText[] = "时钟隐藏，您可以在这里打开菜单。";
+
+class NoticeTest : public FrameFixture {
+ protected:
+  void SetUp() override {
+    FrameFixture::SetUp();
+    ASSERT_TRUE(server.Ready());
+  }
+  NotificationServer server;
+};
+
+}  // namespace
+
+TEST_F(NoticeTest, SwitchingClickThroughOnAndHidingTheClockTellTheUser) {
+  StartClock();
+  const struct {
+    const char* name;
+    wxMenuItem* item;
+    const char* text;  // nullptr: no notice
+  } steps[] = {
+      {"click-through on", frame->ItemClickThrough(), kClickThroughText},
+      {"click-through off", frame->ItemClickThrough(), nullptr},
+      {"clock hidden", frame->ItemShowClock(), kHiddenText},
+      {"clock shown", frame->ItemShowClock(), nullptr},
+  };
+  std::vector<ReceivedNotice> seen;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    Command(step.item);
+    const auto received = server.Received();
+    ASSERT_EQ(received.size(), seen.size() + (step.text ? 1 : 0));
+    if (!step.text) continue;
+    const ReceivedNotice& n = received.back();
+    EXPECT_EQ(n.summary, kTitle);
+    EXPECT_EQ(n.body, step.text);
+    EXPECT_EQ(n.icon, "dialog-information");
+    EXPECT_EQ(n.timeout, 3000);
+    // A new notice takes the place of the one before.
+    EXPECT_EQ(n.replacesId, seen.empty() ? 0u : seen.back().id);
+    seen = received;
+  }
+}
+
+TEST_F(NoticeTest, TitleAndTextAreCutWithoutSplittingACharacter) {
+  StartClock();
+  const wxString astral = wxString::FromUTF8("\xF0\x9F\x95\x90");  // two UTF-16 units
+  const struct {
+    const char* name;
+    wxString title, text;
+    wxString shownTitle, shownText;
+  } cases[] = {
+      {"short", wxS("抱歉："), wxS("网络校时成功。"), wxS("抱歉："), wxS("网络校时成功。")},
+      {"70 CJK title, 300 CJK text", Repeat("时", 70), Repeat("钟", 300), Repeat("时", 63), Repeat("钟", 255)},
+      {"exactly at the limits", Repeat("时", 63), Repeat("钟", 255), Repeat("时", 63), Repeat("钟", 255)},
+      {"pair across the limits", Repeat("时", 62) + astral, Repeat("钟", 254) + astral + "x", Repeat("时", 62),
+       Repeat("钟", 254)},
+      {"pair ending on the limits", Repeat("时", 61) + astral + "y", Repeat("钟", 253) + astral + "x",
+       Repeat("时", 61) + astral, Repeat("钟", 253) + astral},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(frame->m_taskBarIcon.ShowBalloon(c.title, c.text, 1, 3000));
+    const auto received = server.Received();
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(received.back().summary, Utf8(c.shownTitle));
+    EXPECT_EQ(received.back().body, Utf8(c.shownText));
+  }
+}
+
+TEST_F(NoticeTest, ResultTellsWhetherTheDesktopTookTheNotice) {
+  {
+    qzTaskBarIcon notInTray;
+    EXPECT_FALSE(notInTray.ShowBalloon(wxS("抱歉："), wxS("x"), 1, 3000));
+    EXPECT_TRUE(server.Received().empty()) << "an icon that is not installed sends nothing";
+  }
+  StartClock();
+  EXPECT_TRUE(frame->m_taskBarIcon.ShowBalloon(wxS("恭喜："), wxS("网络校时成功。"), 1, 3000));
+  EXPECT_EQ(server.Received().size(), 1u);
+
+  server.Stop();
+  EXPECT_FALSE(frame->m_taskBarIcon.ShowBalloon(wxS("恭喜："), wxS("网络校时成功。"), 1, 3000));
+  // The notices of the menu commands go nowhere, and nothing else happens.
+  Command(frame->ItemShowClock());
+  EXPECT_EQ(frame->m_config.m_showClock, 0);
+}

@@ -1,0 +1,249 @@
+// The tray icon in a real XEmbed tray: clicks on it as a user makes them, the
+// menu it opens, and the program ended from it.
+
+#include "clock/tests/frame_fixture.h"
+#include "tests/support/child_process.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <wx/taskbar.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <unistd.h>
+
+using namespace kivo::test;
+
+namespace {
+
+std::vector<Window> AllWindows(Display* d) {
+  std::vector<Window> out, todo{DefaultRootWindow(d)};
+  while (!todo.empty()) {
+    const Window w = todo.back();
+    todo.pop_back();
+    Window root, parent, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &n)) continue;
+    for (unsigned i = 0; i < n; ++i) {
+      out.push_back(children[i]);
+      todo.push_back(children[i]);
+    }
+    if (children) XFree(children);
+  }
+  return out;
+}
+
+long Cardinal(Display* d, Window w, const char* property) {
+  Atom type;
+  int format;
+  unsigned long n, after;
+  unsigned char* data = nullptr;
+  long value = -1;
+  if (XGetWindowProperty(d, w, XInternAtom(d, property, False), 0, 1, False, AnyPropertyType, &type, &format, &n,
+                         &after, &data) == Success &&
+      data) {
+    if (n > 0) value = *reinterpret_cast<long*>(data);
+    XFree(data);
+  }
+  return value;
+}
+
+// The tray icon of the process with this id: an embedded (XEmbed) window.
+unsigned long TrayIconOf(X11Probe& probe, int pid) {
+  for (Window w : AllWindows(probe.display()))
+    if (probe.IsMapped(w) && Cardinal(probe.display(), w, "_XEMBED_INFO") != -1 &&
+        Cardinal(probe.display(), w, "_NET_WM_PID") == pid)
+      return w;
+  return 0;
+}
+
+bool PopupMenuShown(X11Probe& probe) {
+  for (Window w : AllWindows(probe.display())) {
+    if (!probe.IsMapped(w)) continue;
+    for (const auto& type : probe.Atoms(w, "_NET_WM_WINDOW_TYPE"))
+      if (type == "_NET_WM_WINDOW_TYPE_POPUP_MENU") return true;
+  }
+  return false;
+}
+
+// A user at the keyboard: once a popup menu is on screen, types the key
+// (a mnemonic or Escape). Works from its own thread and display connection,
+// since the menu holds the test's thread in its own event loop.
+class MenuKeyboard {
+ public:
+  explicit MenuKeyboard(const char* keysym, std::chrono::seconds wait = std::chrono::seconds(15)) {
+    m_thread = std::thread([this, keysym, wait] {
+      X11Probe probe;
+      const auto end = std::chrono::steady_clock::now() + wait;
+      while (std::chrono::steady_clock::now() < end && !PopupMenuShown(probe))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (!PopupMenuShown(probe)) return;
+      m_sawMenu = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the menu takes the keyboard
+      probe.PressKey(keysym);
+    });
+  }
+  ~MenuKeyboard() { Finish(); }
+  // Whether a menu appeared (waits for the typist to be done).
+  bool Finish() {
+    if (m_thread.joinable()) m_thread.join();
+    return m_sawMenu;
+  }
+
+ private:
+  std::thread m_thread;
+  std::atomic<bool> m_sawMenu{false};
+};
+
+class TrayTest : public FrameFixture {
+ protected:
+  unsigned long StartClockInTray(const std::string& ini = "") {
+    EXPECT_TRUE(wxTaskBarIcon::IsAvailable()) << "no system tray on the test display";
+    StartClock(ini);
+    unsigned long icon = 0;
+    PumpUntil([&] { return (icon = TrayIconOf(probe, ::getpid())) != 0; });
+    return icon;
+  }
+
+  void ClickIcon(unsigned long icon, int button) {
+    const Rect r = probe.Geometry(icon);
+    probe.Click(r.x + r.width / 2, r.y + r.height / 2, button);
+  }
+
+  // Check marks of the menu as it opens.
+  struct Marks {
+    bool fixed, clickThrough, topmost, showClock;
+  };
+  void RecordMarks() {
+    frame->Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& e) {
+      marks = {frame->ItemFixed()->IsChecked(), frame->ItemClickThrough()->IsChecked(),
+               frame->ItemTopmost()->IsChecked(), frame->ItemShowClock()->IsChecked()};
+      opened = true;
+      e.Skip();
+    });
+  }
+
+  Marks marks{};
+  bool opened = false;
+};
+
+}  // namespace
+
+TEST_F(TrayTest, RightClickOpensTheMenuWithFreshMarksAndItsCommandsWork) {
+  const unsigned long icon = StartClockInTray("[选项]\n有影无形=1\n");
+  ASSERT_NE(icon, 0u) << "the icon is not in the tray";
+  RecordMarks();
+  // Changed behind the menu's back, as the options dialog does.
+  frame->m_config.m_fixed = 1;
+  frame->m_config.m_topmost = 0;
+
+  {
+    MenuKeyboard user("h");  // 有影无形(&h)
+    ClickIcon(icon, 3);
+    PumpUntil([&] { return opened; }, 10000);
+    ASSERT_TRUE(user.Finish()) << "no menu appeared";
+  }
+  PumpUntil([&] { return !PopupMenuShown(probe); });
+  EXPECT_TRUE(marks.fixed);
+  EXPECT_TRUE(marks.clickThrough);
+  EXPECT_FALSE(marks.topmost);
+  EXPECT_TRUE(marks.showClock);
+  // The chosen command ran in the clock window.
+  EXPECT_EQ(frame->m_config.m_clickThrough, 0);
+  EXPECT_NE(Ini().find("有影无形=0"), std::string::npos) << Ini();
+
+  // Hidden, the clock is reached through the tray only.
+  Command(frame->ItemShowClock());
+  ASSERT_TRUE(PumpUntil([&] { return probe.FindWindows("Kivo日历时钟").empty(); }));
+  opened = false;
+  {
+    MenuKeyboard user("c");  // 显示时钟(&C)
+    ClickIcon(icon, 3);
+    PumpUntil([&] { return opened; }, 10000);
+    ASSERT_TRUE(user.Finish()) << "no menu appeared";
+  }
+  EXPECT_FALSE(marks.showClock);
+  EXPECT_FALSE(marks.clickThrough);
+  EXPECT_TRUE(PumpUntil([&] { return !probe.FindWindows("Kivo日历时钟").empty(); })) << "the clock stayed hidden";
+  EXPECT_EQ(frame->m_config.m_showClock, 1);
+}
+
+TEST_F(TrayTest, LeftClickBringsTheClockForwardAndOpensNothing) {
+  const unsigned long icon = StartClockInTray();
+  ASSERT_NE(icon, 0u) << "the icon is not in the tray";
+  const unsigned long clock = probe.FindWindows("Kivo日历时钟").front();
+
+  // Another program's window over the clock.
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  const Window coverWindow = XCreateSimpleWindow(other, DefaultRootWindow(other), frame->GetPosition().x,
+                                                 frame->GetPosition().y, 400, 300, 0, 0, 0xFFFFFF);
+  XStoreName(other, coverWindow, "cover");
+  XMapRaised(other, coverWindow);
+  XFlush(other);
+  const auto stackedAbove = [&](unsigned long a, unsigned long b) {
+    Atom type;
+    int format;
+    unsigned long n, after;
+    unsigned char* data = nullptr;
+    int ia = -1, ib = -1;
+    Display* d = probe.display();
+    if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_CLIENT_LIST_STACKING", False), 0, 1024,
+                           False, XA_WINDOW, &type, &format, &n, &after, &data) == Success &&
+        data) {
+      const auto* list = reinterpret_cast<unsigned long*>(data);  // bottom to top
+      for (unsigned long i = 0; i < n; ++i) {
+        if (list[i] == a) ia = static_cast<int>(i);
+        if (list[i] == b) ib = static_cast<int>(i);
+      }
+      XFree(data);
+    }
+    return ia >= 0 && ib >= 0 && ia > ib;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return stackedAbove(coverWindow, clock); }));
+
+  {
+    MenuKeyboard user("Escape", std::chrono::seconds(3));  // closes a menu that should not be there
+    ClickIcon(icon, 1);
+    EXPECT_TRUE(PumpUntil([&] { return stackedAbove(clock, coverWindow); })) << "the clock stayed behind";
+    EXPECT_FALSE(user.Finish()) << "a menu opened";
+  }
+
+  // A hidden clock stays hidden.
+  Command(frame->ItemShowClock());
+  ASSERT_TRUE(PumpUntil([&] { return probe.FindWindows("Kivo日历时钟").empty(); }));
+  {
+    MenuKeyboard user("Escape", std::chrono::seconds(3));
+    ClickIcon(icon, 1);
+    Pump(1000);
+    EXPECT_TRUE(probe.FindWindows("Kivo日历时钟").empty());
+    EXPECT_FALSE(user.Finish()) << "a menu opened";
+  }
+  XCloseDisplay(other);
+}
+
+TEST(TrayProgram, ExitFromTheTrayMenuEndsTheProgram) {
+  TempDir work, home, runtime;
+  PrepareWorkingFolder(work.path());
+  ChildProcess clock(ProgramPath("KivoClock"), {}, work.path(),
+                     {{"HOME", home.path()}, {"XDG_RUNTIME_DIR", runtime.path()}});
+  X11Probe probe;
+  unsigned long icon = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!icon && std::chrono::steady_clock::now() < end && clock.Running()) {
+    icon = TrayIconOf(probe, clock.pid());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_NE(icon, 0u) << "the program's icon is not in the tray";
+  {
+    MenuKeyboard user("x");  // 退出(&x)
+    const Rect r = probe.Geometry(icon);
+    probe.Click(r.x + r.width / 2, r.y + r.height / 2, 3);
+    ASSERT_TRUE(user.Finish()) << "no menu appeared";
+  }
+  EXPECT_EQ(clock.Wait(10000), 0);
+  EXPECT_NE(ReadFile(work / "KivoConfig.ini").find("X="), std::string::npos);
+  // The icon left the tray with the program.
+  EXPECT_EQ(TrayIconOf(probe, clock.pid()), 0u);
+}

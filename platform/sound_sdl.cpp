@@ -1,0 +1,63 @@
+#include "platform/sound.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <memory>
+#include <mutex>
+
+namespace kivo::platform {
+namespace {
+
+// SDL's audio set-up is process-wide: one output at a time.
+std::mutex g_outputMutex;
+
+constexpr int kFrequency = 44100;
+constexpr int kChannels = 2;
+constexpr int kChunkFrames = 1024;
+
+struct ChunkDeleter {
+  void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+};
+using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
+
+}  // namespace
+
+SoundOutput::SoundOutput() : m_turn(g_outputMutex) {
+  // SIGINT and SIGTERM keep ending the program; SDL would turn them into
+  // quit events that nobody reads.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    m_turn.unlock();
+    return;
+  }
+  if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkFrames) != 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    m_turn.unlock();
+    return;
+  }
+  int channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&m_frequency, &format, &channels);
+  m_open = true;
+}
+
+SoundOutput::~SoundOutput() {
+  if (!m_open) return;
+  // Let the device play out the last buffers before it closes.
+  if (m_frequency > 0) SDL_Delay(static_cast<Uint32>(2 * kChunkFrames * 1000 / m_frequency));
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SoundOutput::PlayToEnd(const std::string& path) {
+  if (!m_open) return false;
+  ChunkPtr chunk(Mix_LoadWAV(path.c_str()));
+  if (!chunk) return false;
+  const int channel = Mix_PlayChannel(-1, chunk.get(), 0);
+  if (channel < 0) return false;
+  while (Mix_Playing(channel)) SDL_Delay(5);
+  return true;
+}
+
+}  // namespace kivo::platform
