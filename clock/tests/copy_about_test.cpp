@@ -2,7 +2,7 @@
 // box (driven with real keys and clicks while it runs modally).
 
 #include "clock/about_dialog.h"
-#include "clock/tests/frame_fixture.h"
+#include "clock/tests/clock_fixture.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

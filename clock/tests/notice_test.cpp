@@ -1,7 +1,7 @@
 // Notices of the clock as they arrive at a desktop notification service on
 // the session bus.
 
-#include "clock/tests/frame_fixture.h"
+#include "clock/tests/clock_fixture.h"
 #include "tests/support/notification_server.h"
 
 using namespace kivo::test;

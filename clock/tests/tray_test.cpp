@@ -1,7 +1,7 @@
 // The tray icon in a real XEmbed tray: clicks on it as a user makes them, the
 // menu it opens, and the program ended from it.
 
-#include "clock/tests/frame_fixture.h"
+#include "clock/tests/clock_fixture.h"
 #include "tests/support/child_process.h"
 
 #include <X11/Xatom.h>
