@@ -2,7 +2,10 @@
 // the session bus.
 
 #include "clock/tests/clock_fixture.h"
+#include "platform/endpoint.h"
 #include "tests/support/notification_server.h"
+
+#include <thread>
 
 using namespace kivo::test;
 
@@ -102,4 +105,36 @@ TEST_F(NoticeTest, ResultTellsWhetherTheDesktopTookTheNotice) {
   // The notices of the menu commands go nowhere, and nothing else happens.
   Command(frame->ItemShowClock());
   EXPECT_EQ(frame->m_config.m_showClock, 0);
+}
+
+TEST_F(NoticeTest, NetworkTimeResultsArriveAsNotices) {
+  StartClock();
+  const struct {
+    const char* line;
+    const char* title;  // nullptr: no notice
+    const char* text;
+  } cases[] = {
+      {"1124 1127", "恭喜：", "网络校时成功。"},
+      {"1124 1125", "抱歉：", "汗~网络不是很通啊~，请关闭您的防火墙，并确定您的网络连接是否畅通，然后再试。"},
+      {"1124 1126", "抱歉：", "调整系统时间失败，请检查是否有权限。"},
+      {"1124 0", nullptr, nullptr},
+      {"1124 1128", nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const size_t before = server.Received().size();
+    // Sent from another thread as the network tool does, and acknowledged
+    // once the clock's GUI thread has handled it.
+    std::string answer;
+    std::thread sender([&] { answer = kivo::platform::SendLineToClock(c.line, 5000); });
+    PumpUntil([&] { return !answer.empty(); }, 6000);
+    sender.join();
+    EXPECT_EQ(answer, "OK");
+    const auto received = server.Received();
+    ASSERT_EQ(received.size(), before + (c.title ? 1 : 0));
+    if (!c.title) continue;
+    EXPECT_EQ(received.back().summary, c.title);
+    EXPECT_EQ(received.back().body, c.text);
+    EXPECT_EQ(received.back().timeout, 3000);
+  }
 }
