@@ -105,7 +105,7 @@ void KivoClockFrame::ReadTime() {
 
 void KivoClockFrame::Tick() {
   ReadTime();
-  Render();
+  RenderIfChanged();
   if (m_tm.tm_min == m_lastMinute) return;
   // Recorded first: a message box of the per-minute work keeps the timer
   // running, and its ticks must not repeat that work.

@@ -37,6 +37,8 @@ class KivoClockFrame : public wxFrame {
   void ApplyClickThrough();
   // Composes the clock picture for m_tm and shows it (nothing while hidden).
   bool Render();
+  // Render, when a tick changed what the clock shows.
+  void RenderIfChanged();
   // The theme's skin, its background picture and its time locale; no redraw.
   void ApplyTheme();
   void ApplyRegion();
@@ -115,6 +117,8 @@ class KivoClockFrame : public wxFrame {
   // Loads hand their groups over through this; it outlives the window for
   // loads that finish after it closed.
   std::shared_ptr<struct ScheduleInbox> m_schedule;
+  // The texts the clock shows now.
+  std::vector<wxString> m_shownTexts;
   kivo::platform::TipBlock m_tipBlock;
 
  public:

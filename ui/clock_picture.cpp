@@ -12,8 +12,20 @@ PictureSize ScaledSize(int bgWidth, int bgHeight, double zoom) {
   return {static_cast<int>(bgWidth * zoom), static_cast<int>(bgHeight * zoom)};
 }
 
+std::vector<wxString> ClockTexts(const KivoSkin& skin, const std::tm& tm) {
+  std::vector<wxString> texts;
+  for (const SkinElement& el : skin.m_elements)
+    if (el.shown) texts.push_back(ExpandTimeFormat(el.content, tm));
+  return texts;
+}
+
 kivo::Picture ComposeClock(const KivoSkin& skin, const kivo::Picture& background, double zoom,
                            const std::tm& tm) {
+  return ComposeClock(skin, background, zoom, ClockTexts(skin, tm));
+}
+
+kivo::Picture ComposeClock(const KivoSkin& skin, const kivo::Picture& background, double zoom,
+                           const std::vector<wxString>& texts) {
   const PictureSize size = ScaledSize(background.Width(), background.Height(), zoom);
   kivo::Picture picture(size.width, size.height);
   platform::Canvas canvas(picture);
@@ -21,9 +33,11 @@ kivo::Picture ComposeClock(const KivoSkin& skin, const kivo::Picture& background
   if (!gc) return picture;
   gc->Scale(zoom, zoom);
   canvas.DrawPicture(background, 0, 0);
+  size_t next = 0;
   for (const SkinElement& el : skin.m_elements) {
     if (!el.shown) continue;
-    const wxString text = ExpandTimeFormat(el.content, tm);
+    if (next >= texts.size()) break;
+    const wxString& text = texts[next++];
     if (text.empty()) continue;
     gc->SetFont(ToWxFont(el.font), ToWxColour(el.colour));
     double width = 0, height = 0;

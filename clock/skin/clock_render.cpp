@@ -15,7 +15,16 @@ void KivoClockFrame::ApplyRegion() { kivo::ApplyTimeLocale(m_config.m_skin.m_reg
 
 bool KivoClockFrame::Render() {
   if (!m_config.m_showClock) return true;
+  m_shownTexts = kivo::ClockTexts(m_config.m_skin, m_tm);
   kivo::platform::UpdateLayered(
-      this, kivo::ComposeClock(m_config.m_skin, m_config.m_background, m_config.m_zoom, m_tm), m_blend.alpha);
+      this, kivo::ComposeClock(m_config.m_skin, m_config.m_background, m_config.m_zoom, m_shownTexts),
+      m_blend.alpha);
   return true;
+}
+
+void KivoClockFrame::RenderIfChanged() {
+  // Everything else that changes the look redraws by itself; a tick only
+  // changes the texts. A skin without seconds so redraws once a minute.
+  if (!m_config.m_showClock || kivo::ClockTexts(m_config.m_skin, m_tm) == m_shownTexts) return;
+  Render();
 }

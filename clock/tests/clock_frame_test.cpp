@@ -215,3 +215,19 @@ TEST_F(ClockFixture, MissingThemeOrPictureStartsWithoutAClockPicture) {
     Pump(50);
   }
 }
+
+TEST_F(ClockFixture, TicksRedrawOnlyWhenWhatTheClockShowsChanged) {
+  KivoClockFrame& f = StartClock();
+  SkinElement minutes;
+  minutes.content = "%H:%M";
+  minutes.font.pointSize = 20;
+  f.m_config.m_skin.m_elements = {minutes};
+  f.Render();
+  const void* shown = kivo::platform::LayeredPicture(&f).Surface();
+  f.m_tm.tm_sec = (f.m_tm.tm_sec + 1) % 60;  // another second of the same minute
+  f.RenderIfChanged();
+  EXPECT_EQ(kivo::platform::LayeredPicture(&f).Surface(), shown) << "redrawn although nothing changed";
+  f.m_tm.tm_min = (f.m_tm.tm_min + 1) % 60;
+  f.RenderIfChanged();
+  EXPECT_NE(kivo::platform::LayeredPicture(&f).Surface(), shown) << "a new minute was not drawn";
+}
