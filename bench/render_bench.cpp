@@ -1,0 +1,48 @@
+// One clock picture composed and pushed, per shipped theme and zoom.
+
+#include "clock/clock_frame.h"
+#include "core/region.h"
+#include "ui/clock_picture.h"
+
+#include <benchmark/benchmark.h>
+#include <wx/app.h>
+
+#include <filesystem>
+
+namespace {
+
+void Compose(benchmark::State& state, const char* theme) {
+  std::filesystem::current_path(KIVO_SOURCE_DIR "/data");
+  KivoSkin skin;
+  skin.Load(theme);
+  kivo::ApplyTimeLocale(skin.m_regionCode);
+  const kivo::Picture bg = kivo::Picture::LoadPng(kivo::BackgroundPath(theme, skin.m_backgroundName));
+  const double zoom = state.range(0) / 100.0;
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  for (auto _ : state) {
+    tm.tm_sec = (tm.tm_sec + 1) % 60;
+    benchmark::DoNotOptimize(kivo::ComposeClock(skin, bg, zoom, tm));
+  }
+}
+
+// Composing and pushing to a real window, as the clock does on a tick.
+void RenderOnWindow(benchmark::State& state) {
+  std::filesystem::current_path(KIVO_SOURCE_DIR "/data");
+  auto* frame = new KivoClockFrame(nullptr, wxID_ANY);
+  frame->Show();
+  for (int i = 0; i < 20; ++i) wxTheApp->Yield(true);
+  for (auto _ : state) {
+    frame->m_tm.tm_sec = (frame->m_tm.tm_sec + 1) % 60;
+    frame->Render();
+  }
+  frame->Destroy();
+  wxTheApp->Yield(true);
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(Compose, Default, "Default")->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Compose, Paper, "Paper")->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RenderOnWindow)->Unit(benchmark::kMicrosecond);
