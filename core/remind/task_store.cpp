@@ -13,7 +13,11 @@ constexpr int kColumns = 7;
 constexpr char kSchema[] =
     "CREATE TABLE IF NOT EXISTS Task(ID integer primary key, DateType integer, TaskDate text, "
     "TaskTime text, Every integer, TaskType integer, TaskContent text);"
-    "CREATE INDEX IF NOT EXISTS TaskTimeIndex ON Task(TaskTime);";
+    "CREATE INDEX IF NOT EXISTS TaskTimeIndex ON Task(TaskTime);"
+    // Times not written "HH:MM" are rare; the schedule load finds them here
+    // without reading the whole table.
+    "CREATE INDEX IF NOT EXISTS TaskOddTimeIndex ON Task(TaskTime) "
+    "WHERE NOT ifnull(TaskTime GLOB '[0-2][0-9]:[0-5][0-9]', 0);";
 
 std::string_view CellText(sqlite3_stmt* s, int column) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
@@ -91,17 +95,28 @@ bool TaskStore::Fail(std::string error, bool openFailed) {
 
 bool TaskStore::Select(const char* sql, const Binder& bind, std::vector<TaskRecord>& rows) {
   rows.clear();
+  if (Visit(sql, bind, [&](const TaskRecord& r) {
+        rows.push_back(r);
+        return true;
+      }))
+    return true;
+  rows.clear();
+  return false;
+}
+
+bool TaskStore::Visit(const char* sql, const Binder& bind, const RowVisitor& visit) {
   Prepared p;
   if (!p.Open(m_path, sql, bind)) return Fail(p.error, p.openFailed);
   sqlite3_stmt* s = p.statement.get();
   if (sqlite3_column_count(s) < kColumns)
     return Fail("table Task has " + std::to_string(sqlite3_column_count(s)) + " columns, 7 expected");
   int rc;
-  while ((rc = sqlite3_step(s)) == SQLITE_ROW) rows.push_back(ReadRecord(s));
-  if (rc != SQLITE_DONE) {
-    rows.clear();
-    return Fail(p.DbError());
-  }
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+    if (!visit(ReadRecord(s))) {
+      rc = SQLITE_DONE;
+      break;
+    }
+  if (rc != SQLITE_DONE) return Fail(p.DbError());
   m_error.clear();
   m_openFailed = false;
   return true;
@@ -123,6 +138,22 @@ bool TaskStore::SelectDueAfter(int hour, int minute, std::vector<TaskRecord>& ro
   return Select(
       "select * from Task Where TaskTime > ?1 order by TaskTime",
       [&](sqlite3_stmt* s) { return BindText(s, 1, after); }, rows);
+}
+
+namespace {
+const char kWellFormedTime[] = "TaskTime GLOB '[0-2][0-9]:[0-5][0-9]'";
+}
+
+bool TaskStore::VisitWellFormedAfter(const wxString& after, const RowVisitor& visit) {
+  static const std::string sql =
+      std::string("select * from Task where ") + kWellFormedTime + " and TaskTime > ?1 order by TaskTime";
+  return Visit(sql.c_str(), [&](sqlite3_stmt* s) { return BindText(s, 1, after); }, visit);
+}
+
+bool TaskStore::VisitOddTimes(const RowVisitor& visit) {
+  static const std::string sql =
+      std::string("select * from Task where not ifnull(") + kWellFormedTime + ", 0)";
+  return Visit(sql.c_str(), nullptr, visit);
 }
 
 bool TaskStore::SelectAllByTime(std::vector<TaskRecord>& rows) {

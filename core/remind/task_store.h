@@ -48,6 +48,16 @@ class TaskStore {
   // Removes the row with that ID; removing an absent row succeeds.
   bool DeleteTask(int id);
 
+  // Reading only as far as needed, for the schedule load: visit returns
+  // false to stop early.
+  using RowVisitor = std::function<bool(const TaskRecord&)>;
+  // Rows whose TaskTime is a well-formed "HH:MM" later than after (an empty
+  // text: all of them), in time order.
+  bool VisitWellFormedAfter(const wxString& after, const RowVisitor& visit);
+  // Rows whose TaskTime is not of the form "HH:MM" (such as "8:31"), in any
+  // order: their text order is not their time order.
+  bool VisitOddTimes(const RowVisitor& visit);
+
   // Each operation returns false on failure and leaves rows empty; then
   // LastError() tells why (SQLite's text) and OpenFailed() whether the file
   // itself could not be opened.
@@ -62,6 +72,7 @@ class TaskStore {
   using Binder = std::function<bool(sqlite3_stmt*)>;
 
   bool Select(const char* sql, const Binder& bind, std::vector<TaskRecord>& rows);
+  bool Visit(const char* sql, const Binder& bind, const RowVisitor& visit);
   bool Change(const char* sql, const Binder& bind, int* changes = nullptr, int* newId = nullptr);
   bool Fail(std::string error, bool openFailed = false);
 
