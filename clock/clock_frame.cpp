@@ -1,5 +1,6 @@
 #include "clock/clock_frame.h"
 
+#include "clock/options_dialog.h"
 #include "platform/layered_window.h"
 
 #include <wx/windowid.h>
@@ -57,13 +58,14 @@ void KivoClockFrame::BuildMenu() {
   m_itemExit = add(wxS("退出(&x)"), wxITEM_NORMAL);
 
   // Not available yet: these commands arrive with their dialogs and tools.
-  for (wxMenuItem* item : {m_itemOption, m_itemRemind, m_itemCopyDate, m_itemCopyTime, m_itemNetTime, m_itemAbout})
+  for (wxMenuItem* item : {m_itemRemind, m_itemCopyDate, m_itemCopyTime, m_itemNetTime, m_itemAbout})
     item->Enable(false);
 
   Bind(wxEVT_MENU, &KivoClockFrame::OnMenuFixed, this, m_itemFixed->GetId());
   Bind(wxEVT_MENU, &KivoClockFrame::OnMenuClickThrough, this, m_itemClickThrough->GetId());
   Bind(wxEVT_MENU, &KivoClockFrame::OnMenuTopmost, this, m_itemTopmost->GetId());
   Bind(wxEVT_MENU, &KivoClockFrame::OnMenuShowClock, this, m_itemShowClock->GetId());
+  Bind(wxEVT_MENU, &KivoClockFrame::OnMenuOption, this, m_itemOption->GetId());
   Bind(wxEVT_MENU, &KivoClockFrame::OnMenuExit, this, m_itemExit->GetId());
 }
 
@@ -111,6 +113,10 @@ void KivoClockFrame::OnNetTimeResult(int) {
   // The network time tool's notices come with the tool itself.
 }
 
+void KivoClockFrame::LaunchNetTime(const wxString&) {
+  // Starting the network time tool comes with the tool itself.
+}
+
 void KivoClockFrame::OnLeftDown(wxMouseEvent&) {
   if (m_config.m_fixed) return;
   kivo::platform::BeginMoveDrag(this);
@@ -151,6 +157,11 @@ void KivoClockFrame::OnMenuShowClock(wxCommandEvent&) {
     ShowNotice(wxS("温馨提示："), wxS("时钟隐藏，您可以在这里打开菜单。"));
   }
   m_config.SaveShowClock();
+}
+
+void KivoClockFrame::OnMenuOption(wxCommandEvent&) {
+  KivoOption dialog(this);
+  dialog.Conclude(dialog.ShowModal());
 }
 
 void KivoClockFrame::OnMenuExit(wxCommandEvent&) { Close(false); }

@@ -42,6 +42,8 @@ class KivoClockFrame : public wxFrame {
 
   // Handles a result code sent by the network time tool.
   void OnNetTimeResult(int code);
+  // Starts the network time tool with this server.
+  void LaunchNetTime(const wxString& server);
 
   wxMenu& Menu() { return m_menu; }
   wxMenuItem* ItemFixed() const { return m_itemFixed; }
@@ -49,6 +51,7 @@ class KivoClockFrame : public wxFrame {
   wxMenuItem* ItemTopmost() const { return m_itemTopmost; }
   wxMenuItem* ItemShowClock() const { return m_itemShowClock; }
   wxMenuItem* ItemExit() const { return m_itemExit; }
+  wxMenuItem* ItemOption() const { return m_itemOption; }
 
   // Runs the per-tick work as the timer does (tests call it directly).
   void Tick();
@@ -72,6 +75,7 @@ class KivoClockFrame : public wxFrame {
   void OnMenuClickThrough(wxCommandEvent& event);
   void OnMenuTopmost(wxCommandEvent& event);
   void OnMenuShowClock(wxCommandEvent& event);
+  void OnMenuOption(wxCommandEvent& event);
   void OnMenuExit(wxCommandEvent& event);
 
   wxMenuItem* m_itemAbout = nullptr;
