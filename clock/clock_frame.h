@@ -60,6 +60,7 @@ class KivoClockFrame : public wxFrame {
   wxMenuItem* ItemCopyDate() const { return m_itemCopyDate; }
   wxMenuItem* ItemCopyTime() const { return m_itemCopyTime; }
   wxMenuItem* ItemAbout() const { return m_itemAbout; }
+  wxMenuItem* ItemOption() const { return m_itemOption; }
 
   // Runs the per-tick work as the timer does (tests call it directly).
   void Tick();
@@ -95,6 +96,7 @@ class KivoClockFrame : public wxFrame {
   void OnMenuTopmost(wxCommandEvent& event);
   void OnMenuShowClock(wxCommandEvent& event);
   void OnMenuNetTime(wxCommandEvent& event);
+  void OnMenuOption(wxCommandEvent& event);
   void OnMenuExit(wxCommandEvent& event);
   void OnMenuCopyDate(wxCommandEvent& event);
   void OnMenuCopyTime(wxCommandEvent& event);

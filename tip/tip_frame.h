@@ -5,7 +5,7 @@
 
 #include "core/tip_skin.h"
 #include "platform/music.h"
-#include "ui/prompts.h"
+#include "core/prompts.h"
 
 #include <wx/frame.h>
 

@@ -2,6 +2,7 @@
 
 #include "platform/layered_window.h"
 #include "tip/tip_frame.h"
+#include "ui/standard_prompts.h"
 
 #include <wx/button.h>
 
@@ -15,27 +16,13 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-namespace {
-
-kivo::Prompts& PromptsOr(std::unique_ptr<kivo::Prompts>& own, kivo::Prompts* given) {
-  if (given) return *given;
-  own = std::make_unique<kivo::Prompts>();
-  return *own;
-}
-
-}  // namespace
-
 KivoTipOption::KivoTipOption(KivoTipFrame* preview, wxWindowID id, const wxPoint& pos, const wxSize& size,
                              kivo::Prompts* prompts)
     : wxDialog(preview, id, wxGetTranslation(wxS("提示窗口选项")), pos, size,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
       m_preview(preview),
-      m_prompts(PromptsOr(m_ownPrompts, prompts)),
-      m_editor(preview->m_skin, [preview] { preview->Render(); }, m_prompts),
-      m_pictureDialog(this, "Select file", wxEmptyString, wxEmptyString, "PNG Files(*.png)|*.png",
-                      wxFD_OPEN | wxFD_FILE_MUST_EXIST),
-      m_musicDialog(this, "Select file", wxEmptyString, wxEmptyString, "MP3 Files(*.mp3)|*.mp3",
-                    wxFD_OPEN | wxFD_FILE_MUST_EXIST) {
+      m_prompts(kivo::PromptsOr(prompts, this, m_ownPrompts)),
+      m_editor(preview->m_skin, [preview] { preview->Render(); }, m_prompts) {
   BuildControls();
   Bind(wxEVT_INIT_DIALOG, &KivoTipOption::OnInitDialog, this);
   Bind(wxEVT_MOVE, &KivoTipOption::OnMove, this);
@@ -164,10 +151,10 @@ void KivoTipOption::BuildControls() {
   onSpin(m_buttonX, [this](int v) { m_editor.SetButtonX(v); });
   onSpin(m_buttonY, [this](int v) { m_editor.SetButtonY(v); });
   m_musicChoice->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { m_editor.SetPlayMode(m_musicChoice->GetSelection()); });
-  textFont->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_editor.ChooseTextFont(this); });
-  btnFont->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_editor.ChooseButtonFont(this); });
-  textColour->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_editor.ChooseTextColour(this); });
-  btnColour->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_editor.ChooseButtonColour(this); });
+  textFont->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_editor.ChooseTextFont(); });
+  btnFont->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_editor.ChooseButtonFont(); });
+  textColour->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_editor.ChooseTextColour(); });
+  btnColour->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_editor.ChooseButtonColour(); });
   m_buttonText->Bind(wxEVT_KILL_FOCUS, &KivoTipOption::OnButtonTextKillFocus, this);
   m_musicText->Bind(wxEVT_KILL_FOCUS, &KivoTipOption::OnMusicTextKillFocus, this);
   picBrowse->Bind(wxEVT_BUTTON, &KivoTipOption::OnPictureBrowse, this);
@@ -220,12 +207,12 @@ void KivoTipOption::OnMusicTextKillFocus(wxFocusEvent& event) {
 
 void KivoTipOption::OnPictureBrowse(wxCommandEvent&) {
   wxString path;
-  if (!m_prompts.ChooseFile(m_pictureDialog, path)) return;
+  if (!m_prompts.ChooseFile("Select file", "PNG Files(*.png)|*.png", path)) return;
   if (const auto value = m_editor.TakePicture(path)) m_pictureText->ChangeValue(*value);
 }
 
 void KivoTipOption::OnMusicBrowse(wxCommandEvent&) {
   wxString path;
-  if (!m_prompts.ChooseFile(m_musicDialog, path)) return;
+  if (!m_prompts.ChooseFile("Select file", "MP3 Files(*.mp3)|*.mp3", path)) return;
   if (const auto value = m_editor.TakeMusic(path)) m_musicText->ChangeValue(*value);
 }

@@ -6,7 +6,6 @@
 #include "tip/tip_skin_editor.h"
 
 #include <wx/dialog.h>
-#include <wx/filedlg.h>
 
 #include <memory>
 
@@ -23,8 +22,6 @@ class KivoTipOption : public wxDialog {
   ~KivoTipOption() override;
 
   TipSkinEditor& Editor() { return m_editor; }
-  wxFileDialog& PictureDialog() { return m_pictureDialog; }
-  wxFileDialog& MusicDialog() { return m_musicDialog; }
 
  private:
   void BuildControls();
@@ -42,8 +39,6 @@ class KivoTipOption : public wxDialog {
   std::unique_ptr<kivo::Prompts> m_ownPrompts;
   kivo::Prompts& m_prompts;
   TipSkinEditor m_editor;
-  wxFileDialog m_pictureDialog;
-  wxFileDialog m_musicDialog;
   wxTextCtrl* m_pictureText = nullptr;
   wxTextCtrl* m_musicText = nullptr;
   wxChoice* m_musicChoice = nullptr;

@@ -1,6 +1,6 @@
 #include "tip/tip_skin_editor.h"
 
-#include "ui/theme_import.h"
+#include "core/theme_import.h"
 
 TipSkinEditor::TipSkinEditor(KivoTipSkin& skin, std::function<void()> redraw, kivo::Prompts& prompts)
     : m_skin(skin), m_redraw(std::move(redraw)), m_prompts(prompts) {}
@@ -35,20 +35,20 @@ void TipSkinEditor::CommitMusicName(const wxString& typed) {
   m_skin.m_musicName = typed;
 }
 
-void TipSkinEditor::ChooseTextFont(wxWindow* parent) {
-  if (m_prompts.ChooseFont(parent, m_skin.m_textFont, m_skin.m_textFont)) m_redraw();
+void TipSkinEditor::ChooseTextFont() {
+  if (m_prompts.ChooseFont(m_skin.m_textFont, m_skin.m_textFont)) m_redraw();
 }
 
-void TipSkinEditor::ChooseButtonFont(wxWindow* parent) {
-  if (m_prompts.ChooseFont(parent, m_skin.m_buttonFont, m_skin.m_buttonFont)) m_redraw();
+void TipSkinEditor::ChooseButtonFont() {
+  if (m_prompts.ChooseFont(m_skin.m_buttonFont, m_skin.m_buttonFont)) m_redraw();
 }
 
-void TipSkinEditor::ChooseTextColour(wxWindow* parent) {
-  if (m_prompts.ChooseColour(parent, m_skin.m_textColour, m_skin.m_textColour)) m_redraw();
+void TipSkinEditor::ChooseTextColour() {
+  if (m_prompts.ChooseColour(m_skin.m_textColour, m_skin.m_textColour)) m_redraw();
 }
 
-void TipSkinEditor::ChooseButtonColour(wxWindow* parent) {
-  if (m_prompts.ChooseColour(parent, m_skin.m_buttonColour, m_skin.m_buttonColour)) m_redraw();
+void TipSkinEditor::ChooseButtonColour() {
+  if (m_prompts.ChooseColour(m_skin.m_buttonColour, m_skin.m_buttonColour)) m_redraw();
 }
 
 std::optional<wxString> TipSkinEditor::TakePicture(const wxString& path) {

@@ -4,12 +4,10 @@
 // look redraws the preview.
 
 #include "core/tip_skin.h"
-#include "ui/prompts.h"
+#include "core/prompts.h"
 
 #include <functional>
 #include <optional>
-
-class wxWindow;
 
 class TipSkinEditor {
  public:
@@ -29,10 +27,10 @@ class TipSkinEditor {
   // and the name stays as it was.
   void CommitMusicName(const wxString& typed);
 
-  void ChooseTextFont(wxWindow* parent);
-  void ChooseButtonFont(wxWindow* parent);
-  void ChooseTextColour(wxWindow* parent);
-  void ChooseButtonColour(wxWindow* parent);
+  void ChooseTextFont();
+  void ChooseButtonFont();
+  void ChooseTextColour();
+  void ChooseButtonColour();
 
   // A file the user chose in the browse dialogs; the value for the text
   // field, or nothing when it was refused.

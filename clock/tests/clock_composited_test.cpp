@@ -2,36 +2,13 @@
 // times the user's opacity.
 
 #include "clock/tests/clock_fixture.h"
+#include "clock/tests/composite_blend.h"
 
 #include "platform/layered_window.h"
 
 #include <cstdlib>
 
 using namespace kivo::test;
-
-namespace {
-
-// The colour the compositor should show for a premultiplied pixel over the
-// desktop at this opacity.
-uint32_t Blend(uint32_t argb, uint32_t desktop, int opacity) {
-  const double a = ((argb >> 24) & 0xFF) / 255.0 * opacity / 255.0;
-  uint32_t out = 0;
-  for (int shift : {16, 8, 0}) {
-    const double src = ((argb >> shift) & 0xFF) * opacity / 255.0;
-    const double dst = (desktop >> shift) & 0xFF;
-    out |= static_cast<uint32_t>(src + dst * (1 - a) + 0.5) << shift;
-  }
-  return out;
-}
-
-bool Near(uint32_t a, uint32_t b, int tolerance) {
-  for (int shift : {16, 8, 0})
-    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance)
-      return false;
-  return true;
-}
-
-}  // namespace
 
 TEST_F(ClockFixture, PixelsShowWithTheirAlphaTimesTheOpacity) {
   if (!std::getenv("KIVO_TEST_COMPOSITED")) GTEST_SKIP() << "needs a compositing manager";

@@ -67,7 +67,9 @@ class ReminderProgramTest : public ::testing::Test {
               "#!/bin/sh\n"
               "n=$(ls " + home.path() + " | grep -c '^tip-args')\n"
               "printf '%s\\n' \"$@\" > " + home.path() + "/tip-args-$n\n"
-              "cp /dev/shm/KivoClockTip-$(id -u) " + home.path() + "/tip-block-$n\n");
+              // Renamed into place, so the test never reads a half-copied block.
+              "cp /dev/shm/KivoClockTip-$(id -u) " + home.path() + "/.block-$n\n"
+              "mv " + home.path() + "/.block-$n " + home.path() + "/tip-block-$n\n");
     fs::permissions(bin + "/KivoTip", fs::perms::owner_all);
     return bin + "/KivoClock";
   }
@@ -107,6 +109,7 @@ TEST_F(ReminderProgramTest, AGroupFiresOnItsMinuteAndTheNextOneFollows) {
   });
   auto clock = StartAt(ClockWithStandInTip(), "2024-03-07 13:59:56");
   ASSERT_TRUE(WaitFor([&] { return FileExists(home / "tip-block-0"); }, 20000)) << "the 14:00 group did not fire";
+
   EXPECT_EQ(ReadFile(home / "tip-args-0"), "My Theme\n");
   EXPECT_EQ(BlockText(ReadFile(home / "tip-block-0")),
             wxS("1、开会 in room 'B'\n2、交周报\n(提醒时间: 14:00)"));
@@ -146,15 +149,21 @@ TEST_F(ReminderProgramTest, ThePopUpShowsTheTextPlaysAndClosesOnItsButton) {
   EXPECT_EQ(g.width, skin.m_bgWidth);
   EXPECT_EQ(g.height, skin.m_bgHeight);
   const kivo::TipPicture expected = kivo::ComposeTip(skin, wxS("给妈妈打电话\n(提醒时间: 14:00)"));
-  const auto shown = probe.Grab(g);
   int compared = 0, differing = 0;
-  for (int y = 0; y < g.height; ++y)
-    for (int x = 0; x < g.width; ++x) {
-      const uint32_t want = reinterpret_cast<const uint32_t*>(expected.picture.Data() + y * expected.picture.Stride())[x];
-      if ((want >> 24) != 255) continue;  // without a compositor only opaque pixels are exact
-      ++compared;
-      differing += (want & 0xFFFFFF) != shown[static_cast<size_t>(y) * g.width + x];
-    }
+  const auto compare = [&] {
+    const auto shown = probe.Grab(g);
+    compared = differing = 0;
+    for (int y = 0; y < g.height; ++y)
+      for (int x = 0; x < g.width; ++x) {
+        const uint32_t want =
+            reinterpret_cast<const uint32_t*>(expected.picture.Data() + y * expected.picture.Stride())[x];
+        if ((want >> 24) != 255) continue;  // without a compositor only opaque pixels are exact
+        ++compared;
+        differing += (want & 0xFFFFFF) != shown[static_cast<size_t>(y) * g.width + x];
+      }
+    return differing < compared / 100;
+  };
+  WaitFor(compare, 5000);  // drawn once it has mapped
   EXPECT_GT(compared, 1000);
   EXPECT_LT(differing, compared / 100) << "the pop-up does not show the reminder's text";
 

@@ -25,22 +25,23 @@ class ScriptedPrompts : public kivo::Prompts {
     questions.push_back(caption + text);
     return answerYes;
   }
-  bool ChooseFile(wxFileDialog&, wxString& path) override {
+  bool ChooseFile(const wxString&, const wxString& wildcard, wxString& path) override {
+    wildcards.push_back(wildcard);
     if (files.empty()) return false;
     path = files.front();
     files.pop_front();
     return true;
   }
-  bool ChooseFont(wxWindow*, const SkinFont&, SkinFont& chosen) override {
+  bool ChooseFont(const SkinFont&, SkinFont& chosen) override {
     chosen = font;
     return true;
   }
-  bool ChooseColour(wxWindow*, const kivo::Rgba&, kivo::Rgba& chosen) override {
+  bool ChooseColour(const kivo::Rgba&, kivo::Rgba& chosen) override {
     chosen = colour;
     return true;
   }
 
-  std::vector<wxString> messages, questions;
+  std::vector<wxString> messages, questions, wildcards;
   std::deque<wxString> files;
   bool answerYes = false;
   SkinFont font{"Noto Serif CJK SC", 16, 92, 93};
@@ -226,6 +227,8 @@ TEST_F(TipOptionTest, BrowsedFilesAreTakenIntoTheTheme) {
     }
   }
   EXPECT_TRUE(FileExists(work / "Skin/Default/pic.Png"));
+  EXPECT_EQ(prompts.wildcards.front(), "PNG Files(*.png)|*.png");
+  EXPECT_EQ(prompts.wildcards.back(), "MP3 Files(*.mp3)|*.mp3");
   EXPECT_TRUE(FileExists(work / "Skin/Default/tune.mp3"));
   EXPECT_GT(preview->m_skin.m_bgWidth, 0);
 }

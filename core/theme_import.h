@@ -1,20 +1,23 @@
 #pragma once
 // Taking a picture or music file the user chose into a theme.
 
-#include "ui/prompts.h"
+#include "core/prompts.h"
 
 #include <optional>
 
 namespace kivo {
 
 struct ImportRule {
-  const char* ending;              // required ending, upper case: ".PNG"
-  const wchar_t* wrongEnding;      // message for any other ending
-  const wchar_t* copyQuestion;     // with %s for the theme folder
+  const char* ending;           // required ending, upper case: ".PNG"
+  const wchar_t* wrongEnding;   // message for any other ending
+  const wchar_t* copyQuestion;  // with %s for the theme folder
 };
 
 extern const ImportRule kPictureImport;
 extern const ImportRule kMusicImport;
+
+// "<working folder>/Skin/<theme>/".
+wxString ThemeFolder(const wxString& theme);
 
 // The value to store for a file chosen for the theme: its bare name when it
 // already lies in the theme folder or the user lets it be copied there (the

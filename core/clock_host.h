@@ -1,0 +1,46 @@
+#pragma once
+// ClockHost: what the settings dialogs need of the running clock. They edit
+// its settings and skin in place and ask it to show the result at once, so
+// the desktop clock is their preview. The clock window implements it; tests
+// drive the dialogs' models with their own.
+
+#include "core/config.h"
+
+#include <wx/string.h>
+
+namespace kivo {
+
+class ClockHost {
+ public:
+  virtual ~ClockHost() = default;
+
+  // The clock's one settings object, with its skin and background picture.
+  virtual KivoConfig& Config() = 0;
+
+  // The skin of Config().m_theme, its picture and its time locale; no redraw.
+  virtual void ApplyTheme() = 0;
+  // The time locale of the skin's region code.
+  virtual void ApplyRegion() = 0;
+  // Takes Config().m_opacity as the clock's constant alpha (shown at the next
+  // Render).
+  virtual void ApplyOpacity() = 0;
+  // Redraws the clock from the settings (nothing while it is hidden).
+  virtual void Render() = 0;
+  // Shows or hides the clock window.
+  virtual void ShowClock(bool shown) = 0;
+  // Mouse clicks pass through the clock while Config().m_clickThrough is set.
+  virtual void ApplyClickThrough() = 0;
+  // An information notice to the user.
+  virtual void ShowNotice(const wxString& title, const wxString& text) = 0;
+
+  // Starts the network time tool with this server; does not wait.
+  virtual void LaunchNetTime(const wxString& server) = 0;
+  // Starts the reminder pop-up's skin editor for a theme; does not wait.
+  virtual void LaunchTipEditor(const wxString& theme) = 0;
+
+  // The clock's entry in the user's autostart programs.
+  virtual bool AutorunExists() = 0;
+  virtual void SetAutorun(bool wanted) = 0;
+};
+
+}  // namespace kivo

@@ -1,0 +1,135 @@
+#include "core/options_model.h"
+
+#include "core/atomic_file.h"
+#include "core/text.h"
+
+#include <wx/dir.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+
+#include <cmath>
+
+namespace kivo {
+
+const wxString kHiddenNoticeTitle = wxS("温馨提示：");
+const wxString kHiddenNoticeText = wxS("时钟隐藏，您可以在这里打开菜单。");
+
+std::vector<wxString> ListThemes(const wxString& skinFolder) {
+  std::vector<wxString> themes;
+  wxLogNull quiet;  // an unreadable folder is just an empty list
+  if (!wxDir::Exists(skinFolder)) return themes;
+  wxDir dir(skinFolder);
+  if (!dir.IsOpened()) return themes;
+  wxString name;
+  // Without wxDIR_HIDDEN the listing leaves out hidden folders.
+  for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_DIRS); more; more = dir.GetNext(&name)) {
+    if (wxFileName::FileExists(skinFolder + "/" + name + "/ClockSkin.xml")) themes.push_back(name);
+  }
+  return themes;
+}
+
+std::vector<wxString> ReadServerList(const std::string& path) {
+  std::vector<wxString> lines;
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) return lines;
+  const std::string text = DecodeTextFile(bytes);
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) lines.push_back(FromUtf8Lossy(std::string_view(text).substr(start, end - start)));
+    if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
+    start = end + 1;
+  }
+  return lines;
+}
+
+int ZoomPercent(double zoom) { return static_cast<int>(std::lround(zoom * 100)); }
+
+OptionsView OptionsModel::Open() {
+  KivoConfig& cfg = m_host.Config();
+  OptionsView v;
+  if (cfg.m_zoom != 1.0) {
+    m_zoomEnabled = true;
+    v.zoomPercent = ZoomPercent(cfg.m_zoom);
+  } else {
+    m_zoomEnabled = false;
+    v.zoomPercent = 100;
+    cfg.m_zoom = v.zoomPercent / 100.0;
+    m_host.Render();
+  }
+  v.zoomEnabled = m_zoomEnabled;
+  v.opacity = cfg.m_opacity;
+
+  v.themes = ListThemes(wxGetCwd() + "/Skin");
+  for (size_t i = 0; i < v.themes.size(); ++i)
+    if (v.themes[i] == cfg.m_theme) v.themeIndex = static_cast<int>(i);
+
+  v.showClock = cfg.m_showClock != 0;
+  v.chime = cfg.m_chime != 0;
+  v.clickThrough = cfg.m_clickThrough != 0;
+  v.autorun = m_host.AutorunExists();
+
+  v.ntpServer = cfg.m_ntpServer;
+  v.ntpServers = ReadServerList("NTP.dat");
+  return v;
+}
+
+void OptionsModel::ChooseTheme(const wxString& theme) {
+  m_host.Config().m_theme = theme;
+  m_host.ApplyTheme();
+  m_host.Render();
+}
+
+int OptionsModel::EnableZoom(bool enabled) {
+  m_zoomEnabled = enabled;
+  if (enabled) return ZoomPercent(m_host.Config().m_zoom);
+  m_host.Config().m_zoom = 100 * 0.01;
+  m_host.Render();
+  return 100;
+}
+
+void OptionsModel::SetZoomPercent(int percent) {
+  m_host.Config().m_zoom = percent * 0.01;
+  m_host.Render();
+}
+
+void OptionsModel::SetOpacity(int opacity) {
+  m_host.Config().m_opacity = opacity;
+  m_host.ApplyOpacity();
+  m_host.Render();
+}
+
+void OptionsModel::ClockSkinEdited(bool accepted) {
+  if (accepted)
+    m_host.Config().m_skin.Save();
+  else
+    m_host.ApplyTheme();
+}
+
+void OptionsModel::EditTipSkin() { m_host.LaunchTipEditor(m_host.Config().m_theme); }
+
+void OptionsModel::SetTimeNow(const wxString& server) { m_host.LaunchNetTime(server); }
+
+void OptionsModel::Accept(const SystemChoices& choices) {
+  KivoConfig& cfg = m_host.Config();
+  cfg.m_showClock = choices.showClock ? 1 : 0;
+  m_host.ShowClock(choices.showClock);
+  if (!choices.showClock) m_host.ShowNotice(kHiddenNoticeTitle, kHiddenNoticeText);
+  cfg.m_ntpServer = choices.ntpServer;
+  cfg.m_chime = choices.chime ? 1 : 0;
+  cfg.m_clickThrough = choices.clickThrough ? 1 : 0;
+  m_host.ApplyClickThrough();
+  m_host.SetAutorun(choices.autorun);
+  cfg.SaveOptions();
+}
+
+void OptionsModel::Restore() {
+  m_host.Config().ReloadAppearance();
+  m_host.ApplyOpacity();
+  m_host.ApplyTheme();
+  m_host.Render();
+}
+
+}  // namespace kivo

@@ -1,0 +1,31 @@
+#pragma once
+// Prompts: the modal questions and choosers a dialog puts to the user. The
+// programs use the toolkit's message boxes and choosers (ui/standard_prompts.h);
+// tests answer in their place, so the dialogs' own code runs unchanged without
+// windows that would wait for a person.
+
+#include "core/colour.h"
+#include "core/skin.h"
+
+#include <wx/string.h>
+
+namespace kivo {
+
+class Prompts {
+ public:
+  virtual ~Prompts() = default;
+
+  // A message with an OK button, centred, without parent; an empty caption is
+  // the toolkit's default one.
+  virtual void Message(const wxString& text, const wxString& caption = wxString()) = 0;
+  // A question with Yes and No buttons; true for Yes.
+  virtual bool AskYesNo(const wxString& text, const wxString& caption) = 0;
+  // A file to open: false when the user cancels, else its full path.
+  virtual bool ChooseFile(const wxString& message, const wxString& wildcard, wxString& path) = 0;
+  // A font, starting from the given one; false when the user cancels.
+  virtual bool ChooseFont(const SkinFont& initial, SkinFont& chosen) = 0;
+  // A colour, starting from the given one; false when the user cancels.
+  virtual bool ChooseColour(const Rgba& initial, Rgba& chosen) = 0;
+};
+
+}  // namespace kivo

@@ -1,0 +1,50 @@
+#include "ui/standard_prompts.h"
+
+#include "ui/skin_font.h"
+
+#include <wx/colordlg.h>
+#include <wx/filedlg.h>
+#include <wx/fontdlg.h>
+#include <wx/msgdlg.h>
+
+namespace kivo {
+
+void StandardPrompts::Message(const wxString& text, const wxString& caption) {
+  wxMessageBox(text, caption.empty() ? wxString(wxMessageBoxCaptionStr) : caption, wxOK | wxCENTRE);
+}
+
+bool StandardPrompts::AskYesNo(const wxString& text, const wxString& caption) {
+  return wxMessageBox(text, caption, wxYES_NO | wxCENTRE) == wxYES;
+}
+
+bool StandardPrompts::ChooseFile(const wxString& message, const wxString& wildcard, wxString& path) {
+  wxFileDialog dialog(m_parent, message, m_lastFolder, wxEmptyString, wildcard, wxFD_OPEN);
+  if (dialog.ShowModal() != wxID_OK) return false;
+  path = dialog.GetPath();
+  m_lastFolder = dialog.GetDirectory();
+  return true;
+}
+
+bool StandardPrompts::ChooseFont(const SkinFont& initial, SkinFont& chosen) {
+  wxFontData data;
+  data.SetInitialFont(ToWxFont(initial));
+  wxFontDialog dialog(m_parent, data);
+  if (dialog.ShowModal() != wxID_OK) return false;
+  const wxFont font = dialog.GetFontData().GetChosenFont();
+  if (!font.IsOk()) return false;
+  chosen = FromWxFont(font);
+  return true;
+}
+
+bool StandardPrompts::ChooseColour(const Rgba& initial, Rgba& chosen) {
+  wxColourData data;
+  data.SetChooseFull(true);
+  data.SetColour(wxColour(initial.red, initial.green, initial.blue));
+  wxColourDialog dialog(m_parent, &data);
+  if (dialog.ShowModal() != wxID_OK) return false;
+  const wxColour c = dialog.GetColourData().GetColour();
+  chosen = Rgba{c.Red(), c.Green(), c.Blue(), 254};
+  return true;
+}
+
+}  // namespace kivo
