@@ -1,6 +1,7 @@
 #include "clock/clock_frame.h"
 
 #include "clock/about_dialog.h"
+#include "clock/remind/remind_manager.h"
 #include "clock/remind/schedule_inbox.h"
 #include "core/net_time_notice.h"
 #include "platform/launch.h"
@@ -76,7 +77,7 @@ void KivoClockFrame::BuildMenu() {
   m_itemExit = add(wxS("退出(&x)"), wxITEM_NORMAL);
 
   // Not available yet: these commands arrive with their dialogs and tools.
-  for (wxMenuItem* item : {m_itemOption, m_itemRemind}) item->Enable(false);
+  for (wxMenuItem* item : {m_itemOption}) item->Enable(false);
 
   Bind(wxEVT_MENU, &KivoClockFrame::OnMenuFixed, this, m_itemFixed->GetId());
   Bind(wxEVT_MENU, &KivoClockFrame::OnMenuClickThrough, this, m_itemClickThrough->GetId());
@@ -86,6 +87,7 @@ void KivoClockFrame::BuildMenu() {
   Bind(wxEVT_MENU, &KivoClockFrame::OnMenuCopyDate, this, m_itemCopyDate->GetId());
   Bind(wxEVT_MENU, &KivoClockFrame::OnMenuCopyTime, this, m_itemCopyTime->GetId());
   Bind(wxEVT_MENU, &KivoClockFrame::OnMenuAbout, this, m_itemAbout->GetId());
+  Bind(wxEVT_MENU, &KivoClockFrame::OnMenuRemind, this, m_itemRemind->GetId());
   Bind(wxEVT_MENU, &KivoClockFrame::OnMenuExit, this, m_itemExit->GetId());
 }
 
@@ -222,4 +224,9 @@ void KivoClockFrame::OnClose(wxCloseEvent&) {
   m_config.m_y = pos.y;
   m_config.SavePosition();
   Destroy();
+}
+
+void KivoClockFrame::OnMenuRemind(wxCommandEvent&) {
+  KivoRemindManager manager(this);
+  manager.ShowModal();
 }

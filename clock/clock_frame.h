@@ -58,6 +58,7 @@ class KivoClockFrame : public wxFrame {
   wxMenuItem* ItemCopyDate() const { return m_itemCopyDate; }
   wxMenuItem* ItemCopyTime() const { return m_itemCopyTime; }
   wxMenuItem* ItemAbout() const { return m_itemAbout; }
+  wxMenuItem* ItemRemind() const { return m_itemRemind; }
 
   // Runs the per-tick work as the timer does (tests call it directly).
   void Tick();
@@ -97,6 +98,7 @@ class KivoClockFrame : public wxFrame {
   void OnMenuCopyDate(wxCommandEvent& event);
   void OnMenuCopyTime(wxCommandEvent& event);
   void OnMenuAbout(wxCommandEvent& event);
+  void OnMenuRemind(wxCommandEvent& event);
 
   wxMenuItem* m_itemAbout = nullptr;
   wxTimer m_timer;
