@@ -668,3 +668,27 @@ TEST_F(RemindDialogsTest, TheMenuItemOpensTheManagerModallyOverTheClock) {
   Command(frame->ItemRemind());
   EXPECT_TRUE(seen);
 }
+
+TEST_F(RemindDialogsTest, AWeeklyReminderForTodayIsTheNextGroup) {
+  KivoRemindManager* m = Manager();
+  const std::tm at = Ahead(2);
+  // The check box of the coming minute's weekday; "星期天" is the seventh.
+  const std::string box = "ID_CHECKBOX" + std::to_string(at.tm_wday == 0 ? 7 : at.tm_wday);
+  m->runEditor = [&](KivoSetRemind& e) {
+    Type(&e, "ID_TEXTCTRL_HOUR", wxString::Format("%d", at.tm_hour));
+    Type(&e, "ID_TEXTCTRL_MINUTE", wxString::Format("%d", at.tm_min));
+    Find<wxChoicebook>(&e, "ID_CHOICEBOOK_DATETYPE")->SetSelection(2);
+    Tick(&e, box.c_str(), true);
+    Type(&e, "ID_TEXTCTRL3", "stand up");
+    Press(&e, "wxID_OK");
+    return e.GetReturnCode();
+  };
+  Press(m, "ID_BUTTON_ADD");
+  EXPECT_TRUE(prompts.messages.empty());
+  const DaySchedule s = ScheduleAfterReload([](const DaySchedule& d) { return d.entries.size() == 1; });
+  ASSERT_EQ(s.entries.size(), 1u);
+  EXPECT_EQ(s.entries[0].content, "stand up");
+  EXPECT_EQ(s.hour, at.tm_hour);
+  EXPECT_EQ(s.minute, at.tm_min);
+  EXPECT_EQ(s.textCount, 1);
+}
