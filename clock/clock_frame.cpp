@@ -2,6 +2,7 @@
 
 #include "clock/about_dialog.h"
 #include "clock/options_dialog.h"
+#include "clock/remind/remind_manager.h"
 #include "clock/remind/schedule_inbox.h"
 #include "core/net_time_notice.h"
 #include "platform/launch.h"
@@ -76,8 +77,6 @@ void KivoClockFrame::BuildMenu() {
   m_itemAbout = add(wxS("关于(&A)..."), wxITEM_NORMAL);
   m_itemExit = add(wxS("退出(&x)"), wxITEM_NORMAL);
 
-  // Not available yet: these commands arrive with their dialogs and tools.
-  for (wxMenuItem* item : {m_itemRemind}) item->Enable(false);
 
   Bind(wxEVT_MENU, &KivoClockFrame::OnMenuFixed, this, m_itemFixed->GetId());
   Bind(wxEVT_MENU, &KivoClockFrame::OnMenuClickThrough, this, m_itemClickThrough->GetId());
@@ -88,6 +87,7 @@ void KivoClockFrame::BuildMenu() {
   Bind(wxEVT_MENU, &KivoClockFrame::OnMenuCopyTime, this, m_itemCopyTime->GetId());
   Bind(wxEVT_MENU, &KivoClockFrame::OnMenuAbout, this, m_itemAbout->GetId());
   Bind(wxEVT_MENU, &KivoClockFrame::OnMenuOption, this, m_itemOption->GetId());
+  Bind(wxEVT_MENU, &KivoClockFrame::OnMenuRemind, this, m_itemRemind->GetId());
   Bind(wxEVT_MENU, &KivoClockFrame::OnMenuExit, this, m_itemExit->GetId());
 }
 
@@ -229,4 +229,9 @@ void KivoClockFrame::OnClose(wxCloseEvent&) {
   m_config.m_y = pos.y;
   m_config.SavePosition();
   Destroy();
+}
+
+void KivoClockFrame::OnMenuRemind(wxCommandEvent&) {
+  KivoRemindManager manager(this);
+  manager.ShowModal();
 }

@@ -61,6 +61,7 @@ class KivoClockFrame : public wxFrame {
   wxMenuItem* ItemCopyTime() const { return m_itemCopyTime; }
   wxMenuItem* ItemAbout() const { return m_itemAbout; }
   wxMenuItem* ItemOption() const { return m_itemOption; }
+  wxMenuItem* ItemRemind() const { return m_itemRemind; }
 
   // Runs the per-tick work as the timer does (tests call it directly).
   void Tick();
@@ -101,6 +102,7 @@ class KivoClockFrame : public wxFrame {
   void OnMenuCopyDate(wxCommandEvent& event);
   void OnMenuCopyTime(wxCommandEvent& event);
   void OnMenuAbout(wxCommandEvent& event);
+  void OnMenuRemind(wxCommandEvent& event);
 
   wxMenuItem* m_itemAbout = nullptr;
   wxTimer m_timer;

@@ -98,14 +98,7 @@ std::string ReadClipboard(Display* d) {
 }
 
 std::tm LocalTime(int year, int month, int day, int hour, int minute, int second) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  return tm;
+  return kivo::test::CalendarTime(year, month, day, hour, minute, second);
 }
 
 // Runs a check every 50 ms from the event loop, also inside a modal loop,

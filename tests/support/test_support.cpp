@@ -13,6 +13,17 @@ namespace fs = std::filesystem;
 
 namespace kivo::test {
 
+std::tm CalendarTime(int year, int month, int day, int hour, int minute, int second) {
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_sec = second;
+  return tm;
+}
+
 std::tm MorningOf7March2024() {
   std::tm tm{};
   tm.tm_year = 124;

@@ -10,6 +10,8 @@ namespace kivo::test {
 
 // Thursday 7 March 2024, 09:05:03: a fixed time for drawing and formatting.
 std::tm MorningOf7March2024();
+// A broken-down local time of those fields (month 1..12); the rest zero.
+std::tm CalendarTime(int year, int month, int day, int hour, int minute, int second = 0);
 
 // Polls done() (without running any event loop) until it holds or the
 // time-out passes; returns done().

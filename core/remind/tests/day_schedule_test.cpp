@@ -13,14 +13,7 @@ using namespace kivo::test;
 namespace {
 
 std::tm At(int year, int month, int day, int hour, int minute, int second = 0) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  return tm;
+  return kivo::test::CalendarTime(year, month, day, hour, minute, second);
 }
 
 std::vector<wxString> Contents(const DaySchedule& s) {

@@ -1,0 +1,383 @@
+#include "clock/remind/remind_editor.h"
+
+#include "clock/clock_frame.h"
+#include "core/remind/task_store.h"
+#include "ui/standard_prompts.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choicebk.h>
+#include <wx/datectrl.h>
+#include <wx/dateevt.h>
+#include <wx/intl.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/slider.h>
+#include <wx/spinbutt.h>
+#include <wx/spinctrl.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/valtext.h>
+
+#include <algorithm>
+#include <ctime>
+
+namespace {
+
+// The clock's current local time, or the machine's when there is no clock.
+std::tm ClockNow() {
+  const time_t now = g_clockFrame ? g_clockFrame->m_now : std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  return tm;
+}
+
+wxDateTime PickerDate(int year, int month, int day) {
+  return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day), static_cast<wxDateTime::Month>(month - 1),
+                    year);
+}
+
+void ReadPicker(const wxDatePickerCtrl* picker, int& year, int& month, int& day) {
+  const wxDateTime d = picker->GetValue();
+  year = d.GetYear();
+  month = d.GetMonth() + 1;
+  day = d.GetDay();
+}
+
+// The spin button's own value stays mid-range, so that GTK reports a step
+// in either direction.
+constexpr int kSpinRest = 12;
+
+}  // namespace
+
+KivoSetRemind::KivoSetRemind(wxWindow* parent, int taskId, kivo::Prompts* prompts)
+    : wxDialog(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
+      m_taskId(taskId),
+      m_prompts(kivo::PromptsOr(prompts, this, m_ownPrompts)) {
+  m_fileDialog =
+      new wxFileDialog(this, wxGetTranslation(wxS("选择程序")), wxEmptyString, wxEmptyString,
+                       wxS("可执行文件(*.exe)|*.exe|All files(*.*)|*.*"), wxFD_OPEN | wxFD_FILE_MUST_EXIST,
+                       wxDefaultPosition, wxDefaultSize, wxS("wxFileDialog"));
+  // GTK's file dialog takes a name of its own whatever it is given.
+  m_fileDialog->SetName(wxS("wxFileDialog"));
+  BuildControls();
+  m_spinTarget = 0;
+
+  const std::tm now = ClockNow();
+  if (m_taskId != 0) {
+    SetTitle(wxGetTranslation(wxS("修改提醒")));
+    LoadRow();
+  } else {
+    SetTitle(wxGetTranslation(wxS("添加提醒")));
+    ShowForm(kivo::NewReminderForm(now));
+  }
+  UpdateContentControls();
+  GetSizer()->SetSizeHints(this);
+}
+
+KivoSetRemind::~KivoSetRemind() = default;
+
+void KivoSetRemind::BuildControls() {
+  const auto tr = [](const wchar_t* text) { return wxGetTranslation(text); };
+  const auto label = [&](wxWindow* parent, const wchar_t* text, const char* name) {
+    return new wxStaticText(parent, wxID_ANY, tr(text), wxDefaultPosition, wxDefaultSize, 0, name);
+  };
+  const auto number = [&](wxWindow* parent, int min, int max, const char* name) {
+    auto* s = new wxSpinCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                             wxSP_ARROW_KEYS, min, max, min, name);
+    return s;
+  };
+  const auto picker = [&](wxWindow* parent, const char* name) {
+    return new wxDatePickerCtrl(parent, wxID_ANY, wxDateTime::Today(), wxDefaultPosition, wxDefaultSize,
+                                wxDP_DROPDOWN | wxDP_SHOWCENTURY, wxDefaultValidator, name);
+  };
+  const auto row = [](std::initializer_list<wxWindow*> controls) {
+    auto* r = new wxBoxSizer(wxHORIZONTAL);
+    for (wxWindow* w : controls) r->Add(w, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+    return r;
+  };
+
+  auto* top = new wxBoxSizer(wxVERTICAL);
+
+  // Time of day.
+  auto* timeBox = new wxStaticBoxSizer(wxHORIZONTAL, this, tr(L"时间"));
+  wxWindow* tb = timeBox->GetStaticBox();
+  const auto timeText = [&](const char* name) {
+    wxTextValidator numeric(wxFILTER_NUMERIC);
+    auto* t = new wxTextCtrl(tb, wxID_ANY, wxS("0"), wxDefaultPosition, wxSize(15, 15),
+                             wxBORDER_NONE | wxTE_RIGHT, numeric, name);
+    t->SetMaxLength(2);
+    // Two digits need more room than 15 pixels in a GTK entry.
+    t->SetMinSize(wxSize(std::max(15, t->GetTextExtent("000").x + 8), -1));
+    t->Bind(wxEVT_LEFT_DOWN, &KivoSetRemind::OnTimeBoxLeftDown, this);
+    return t;
+  };
+  timeBox->Add(22, 20);
+  timeBox->Add(label(tb, L"设定提醒时间:", "ID_STATICTEXT1"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+  m_hour = timeText("ID_TEXTCTRL_HOUR");
+  timeBox->Add(m_hour, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+  timeBox->Add(label(tb, L":", "ID_STATICTEXT2"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+  m_minute = timeText("ID_TEXTCTRL_MINUTE");
+  timeBox->Add(m_minute, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+  m_spin = new wxSpinButton(tb, wxID_ANY, wxDefaultPosition, wxSize(14, 18), wxSP_VERTICAL | wxSP_ARROW_KEYS,
+                            wxS("ID_SPINBUTTON_REGULATE"));
+  m_spin->SetMinSize(m_spin->GetBestSize());  // GTK's arrows need more than 14 by 18
+  m_spin->SetRange(0, 23);
+  m_spin->SetValue(kSpinRest);
+  timeBox->Add(m_spin, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+  top->Add(timeBox, 0, wxEXPAND | wxALL, 5);
+
+  // Day rule: one page per DateType.
+  auto* dateBox = new wxStaticBoxSizer(wxVERTICAL, this, tr(L"日期方式"));
+  m_book = new wxChoicebook(dateBox->GetStaticBox(), wxID_ANY, wxDefaultPosition, wxSize(279, 87), 0,
+                            wxS("ID_CHOICEBOOK_DATETYPE"));
+  {
+    auto* p = new wxPanel(m_book);
+    m_date = picker(p, "ID_DATEPICKERCTRL1");
+    p->SetSizer(row({label(p, L"指定日期:", "ID_STATICTEXT5"), m_date}));
+    m_book->AddPage(p, tr(L"指定"));
+  }
+  {
+    auto* p = new wxPanel(m_book);
+    m_startDate = picker(p, "ID_DATEPICKERCTRL2");
+    m_everyDays = number(p, 1, 365, "ID_SPINCTRL1");
+    p->SetSizer(row({label(p, L"开始日期:", "ID_STATICTEXT6"), m_startDate,
+                     label(p, L"每:", "ID_STATICTEXT7"), m_everyDays, label(p, L"天", "ID_STATICTEXT8")}));
+    m_book->AddPage(p, tr(L"按天"));
+  }
+  {
+    auto* p = new wxPanel(m_book);
+    auto* grid = new wxFlexGridSizer(5, 0, 0);
+    grid->Add(label(p, L"选择:", "ID_STATICTEXT9"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+    // Check boxes in the order they are shown; the mask index of each.
+    const struct {
+      const wchar_t* text;
+      const char* name;
+      int weekday;
+    } days[] = {{L"星期一", "ID_CHECKBOX1", 1}, {L"星期二", "ID_CHECKBOX2", 2},
+                {L"星期三", "ID_CHECKBOX3", 3}, {L"星期四", "ID_CHECKBOX4", 4},
+                {L"星期五", "ID_CHECKBOX5", 5}, {L"星期六", "ID_CHECKBOX6", 6},
+                {L"星期天", "ID_CHECKBOX7", 0}};
+    for (const auto& d : days) {
+      auto* box = new wxCheckBox(p, wxID_ANY, tr(d.text), wxDefaultPosition, wxDefaultSize, 0,
+                                 wxDefaultValidator, d.name);
+      m_weekdays[d.weekday] = box;
+      grid->Add(box, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+    }
+    m_workday = new wxCheckBox(p, wxID_ANY, tr(L"工作日"), wxDefaultPosition, wxDefaultSize, 0,
+                               wxDefaultValidator, wxS("ID_CHECKBOX8"));
+    m_workday->Bind(wxEVT_CHECKBOX, &KivoSetRemind::OnWorkday, this);
+    grid->Add(m_workday, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+    p->SetSizer(grid);
+    m_book->AddPage(p, tr(L"按周"));
+  }
+  {
+    auto* p = new wxPanel(m_book);
+    m_monthDay = number(p, 1, 31, "ID_SPINCTRL4");
+    p->SetSizer(row({label(p, L"每月:", "ID_STATICTEXT10"), m_monthDay, label(p, L"号", "ID_STATICTEXT11")}));
+    m_book->AddPage(p, tr(L"按月"));
+  }
+  {
+    auto* p = new wxPanel(m_book);
+    m_yearMonth = number(p, 1, 12, "ID_SPINCTRL2");
+    m_yearDay = number(p, 1, 31, "ID_SPINCTRL3");
+    p->SetSizer(row({label(p, L"每年:", "ID_STATICTEXT12"), m_yearMonth, label(p, L"月", "ID_STATICTEXT13"),
+                     m_yearDay, label(p, L"日", "ID_STATICTEXT14")}));
+    m_book->AddPage(p, tr(L"按年"));
+  }
+  m_book->SetSelection(0);
+  dateBox->Add(m_book, 1, wxEXPAND | wxALL, 3);
+  top->Add(dateBox, 0, wxEXPAND | wxALL, 5);
+
+  // Content: the slider picks message or program.
+  auto* contentBox = new wxStaticBoxSizer(wxHORIZONTAL, this, tr(L"内容"));
+  wxWindow* cb = contentBox->GetStaticBox();
+  auto* typeColumn = new wxBoxSizer(wxVERTICAL);
+  typeColumn->Add(label(cb, L"文本\n信息", "ID_STATICTEXT3"), 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 2);
+  m_slider = new wxSlider(cb, wxID_ANY, 0, 0, 1, wxDefaultPosition, wxSize(24, 39), wxSL_VERTICAL,
+                          wxDefaultValidator, wxS("ID_SLIDER_TASKTYPE"));
+  m_slider->SetMinSize(wxSize(-1, std::max(39, m_slider->GetBestSize().y)));
+  m_slider->Bind(wxEVT_SCROLL_THUMBRELEASE, [this](wxScrollEvent&) { UpdateContentControls(); });
+  m_slider->Bind(wxEVT_SLIDER, &KivoSetRemind::OnSlider, this);
+  typeColumn->Add(m_slider, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 2);
+  typeColumn->Add(label(cb, L"运行\n程序", "ID_STATICTEXT4"), 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 2);
+  contentBox->Add(typeColumn, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+
+  auto* panel =
+      new wxPanel(cb, wxID_ANY, wxDefaultPosition, wxSize(150, 112), wxTAB_TRAVERSAL, wxS("ID_PANEL2"));
+  m_programLabel = new wxStaticText(panel, wxID_ANY, tr(L"选择程序:"), wxPoint(16, 8), wxDefaultSize, 0,
+                                    wxS("ID_STATICTEXT15"));
+  m_program = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxPoint(16, 32), wxSize(208, 21), 0,
+                             wxDefaultValidator, wxS("ID_TEXTCTRL1"));
+  m_argumentsLabel = new wxStaticText(panel, wxID_ANY, tr(L"参数:"), wxPoint(16, 64), wxDefaultSize, 0,
+                                      wxS("ID_STATICTEXT16"));
+  m_arguments = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxPoint(48, 64), wxSize(112, 21), 0,
+                               wxDefaultValidator, wxS("ID_TEXTCTRL2"));
+  auto* browse = new wxButton(panel, wxID_ANY, tr(L"浏览..."), wxPoint(168, 64), wxSize(51, 23), 0,
+                              wxDefaultValidator, wxS("ID_BUTTON_BROWSE"));
+  browse->Bind(wxEVT_BUTTON, &KivoSetRemind::OnBrowse, this);
+  m_browse = browse;
+  m_message = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxPoint(0, 0), wxSize(232, 96), wxTE_MULTILINE,
+                             wxDefaultValidator, wxS("ID_TEXTCTRL3"));
+  // The fixed positions reach past 150 pixels: the panel is as wide as they are.
+  panel->SetMinSize(wxSize(232, 112));
+  contentBox->Add(panel, 1, wxEXPAND | wxALL, 2);
+  top->Add(contentBox, 0, wxEXPAND | wxALL, 5);
+
+  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+  auto* ok = new wxButton(this, wxID_OK, tr(L"确定"), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
+                          wxS("wxID_OK"));
+  auto* cancel = new wxButton(this, wxID_CANCEL, tr(L"取消"), wxDefaultPosition, wxDefaultSize, 0,
+                              wxDefaultValidator, wxS("wxID_CANCEL"));
+  buttons->Add(ok, 1, wxALL, 5);
+  buttons->Add(cancel, 1, wxALL, 5);
+  top->Add(buttons, 0, wxEXPAND);
+  ok->Bind(wxEVT_BUTTON, &KivoSetRemind::OnOK, this);
+
+  m_spin->Bind(wxEVT_SPIN_UP, &KivoSetRemind::OnSpinUp, this);
+  m_spin->Bind(wxEVT_SPIN_DOWN, &KivoSetRemind::OnSpinDown, this);
+  SetSizer(top);
+}
+
+kivo::ReminderForm KivoSetRemind::ReadForm() const {
+  kivo::ReminderForm f;
+  f.hour = m_hour->GetValue();
+  f.minute = m_minute->GetValue();
+  f.page = m_book->GetSelection();
+  ReadPicker(m_date, f.year, f.month, f.day);
+  ReadPicker(m_startDate, f.startYear, f.startMonth, f.startDay);
+  f.everyDays = m_everyDays->GetValue();
+  for (int d = 0; d < 7; ++d) f.weekdays[d] = m_weekdays[d]->GetValue();
+  f.monthDay = m_monthDay->GetValue();
+  f.yearMonth = m_yearMonth->GetValue();
+  f.yearDay = m_yearDay->GetValue();
+  f.taskType = m_slider->GetValue();
+  f.message = m_message->GetValue();
+  f.program = m_program->GetValue();
+  f.arguments = m_arguments->GetValue();
+  return f;
+}
+
+void KivoSetRemind::ShowForm(const kivo::ReminderForm& f) {
+  m_hour->ChangeValue(f.hour);
+  m_minute->ChangeValue(f.minute);
+  if (f.page >= 0 && f.page < static_cast<int>(m_book->GetPageCount())) m_book->ChangeSelection(f.page);
+  m_date->SetValue(PickerDate(f.year, f.month, f.day));
+  m_startDate->SetValue(PickerDate(f.startYear, f.startMonth, f.startDay));
+  m_everyDays->SetValue(f.everyDays);
+  for (int d = 0; d < 7; ++d) m_weekdays[d]->SetValue(f.weekdays[d]);
+  m_monthDay->SetValue(f.monthDay);
+  m_yearMonth->SetValue(f.yearMonth);
+  m_yearDay->SetValue(f.yearDay);
+  m_slider->SetValue(f.taskType);
+  m_message->ChangeValue(f.message);
+  m_program->ChangeValue(f.program);
+  m_arguments->ChangeValue(f.arguments);
+}
+
+void KivoSetRemind::LoadRow() {
+  TaskStore store;
+  TaskRecord row;
+  if (!store.SelectById(m_taskId, row)) {
+    // An absent row keeps the initial values; only a file that cannot be
+    // opened is worth a word.
+    if (store.OpenFailed()) m_prompts.Message(store.OpenFailureMessage());
+    return;
+  }
+  kivo::ReminderForm form = ReadForm();
+  kivo::LoadReminderForm(row, form);
+  ShowForm(form);
+}
+
+void KivoSetRemind::UpdateContentControls() {
+  const bool program = m_slider->GetValue() == 1;
+  for (wxWindow* w :
+       {static_cast<wxWindow*>(m_programLabel), static_cast<wxWindow*>(m_program),
+        static_cast<wxWindow*>(m_argumentsLabel), static_cast<wxWindow*>(m_arguments), m_browse})
+    w->Show(program);
+  m_message->Show(!program);
+}
+
+void KivoSetRemind::Step(bool up) {
+  wxTextCtrl* box = m_spinTarget == 0 ? m_hour : m_minute;
+  const kivo::TimeBox which = m_spinTarget == 0 ? kivo::TimeBox::Hour : kivo::TimeBox::Minute;
+  box->ChangeValue(wxString::Format("%d", kivo::StepTimeBox(which, kivo::TimeBoxValue(box->GetValue()), up)));
+  m_spin->SetValue(kSpinRest);
+}
+
+void KivoSetRemind::OnTimeBoxLeftDown(wxMouseEvent& event) {
+  auto* box = static_cast<wxTextCtrl*>(event.GetEventObject());
+  box->SetFocus();
+  box->SelectAll();
+  m_spinTarget = box == m_hour ? 0 : 1;
+  // Not skipped: the toolkit would otherwise put the caret where the mouse
+  // is and drop the selection.
+}
+
+void KivoSetRemind::OnSpinUp(wxSpinEvent&) {
+  Step(true);
+}
+void KivoSetRemind::OnSpinDown(wxSpinEvent&) {
+  Step(false);
+}
+
+void KivoSetRemind::OnWorkday(wxCommandEvent&) {
+  if (!m_workday->GetValue()) return;
+  for (int d = 1; d <= 5; ++d) m_weekdays[d]->SetValue(true);
+}
+
+void KivoSetRemind::OnSlider(wxCommandEvent&) {
+  UpdateContentControls();
+}
+
+void KivoSetRemind::OnBrowse(wxCommandEvent&) {
+  wxString path;
+  if (m_prompts.ChooseFile(m_fileDialog->GetMessage(), m_fileDialog->GetWildcard(), path))
+    m_program->ChangeValue(path);
+}
+
+void KivoSetRemind::OnOK(wxCommandEvent&) {
+  TaskRecord row;
+  const kivo::FormProblem problem = kivo::BuildTaskRecord(ReadForm(), row);
+  if (problem != kivo::FormProblem::None) {
+    m_prompts.Message(kivo::FormProblemText(problem));
+    switch (problem) {
+      case kivo::FormProblem::EmptyMessage:
+        m_message->SetFocus();
+        break;
+      case kivo::FormProblem::EmptyProgram:
+        m_program->SetFocus();
+        break;
+      case kivo::FormProblem::HourOutOfRange:
+        m_hour->SetFocus();
+        break;
+      case kivo::FormProblem::MinuteOutOfRange:
+        m_minute->SetFocus();
+        break;
+      default:
+        break;
+    }
+    return;
+  }
+
+  TaskStore store;
+  const bool saved = m_taskId != 0 ? store.UpdateTask(m_taskId, row) : store.InsertTask(row);
+  if (!saved) {
+    if (store.OpenFailed())
+      m_prompts.Message(store.OpenFailureMessage());
+    else
+      m_prompts.Message(
+          wxString::Format(wxGetTranslation(wxS("提醒未能保存：%s")), wxString::FromUTF8(store.LastError())));
+    return;
+  }
+  EndWith(wxID_OK);
+}
+
+void KivoSetRemind::EndWith(int code) {
+  SetReturnCode(code);
+  if (IsModal())
+    EndModal(code);
+  else
+    Hide();
+}

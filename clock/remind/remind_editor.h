@@ -1,0 +1,86 @@
+#pragma once
+// KivoSetRemind: the dialog in which one reminder is added (ID 0) or
+// changed. OK checks the inputs, writes the row to "Task.dat" and ends the
+// dialog with wxID_OK; a refused input or a failed write leaves it open.
+
+#include "core/remind/reminder_form.h"
+
+#include "core/prompts.h"
+
+#include <wx/dialog.h>
+#include <wx/filedlg.h>
+
+#include <memory>
+
+namespace kivo {
+class Prompts;
+}
+class wxCheckBox;
+class wxChoicebook;
+class wxDatePickerCtrl;
+class wxSlider;
+class wxSpinButton;
+class wxSpinCtrl;
+class wxSpinEvent;
+class wxStaticText;
+class wxTextCtrl;
+
+class KivoSetRemind : public wxDialog {
+ public:
+  // prompts answers in place of the user when given (tests).
+  KivoSetRemind(wxWindow* parent, int taskId, kivo::Prompts* prompts = nullptr);
+  ~KivoSetRemind() override;
+
+  int TaskId() const { return m_taskId; }
+  // 0 the hour box, 1 the minute box.
+  int SpinTarget() const { return m_spinTarget; }
+  wxFileDialog& FileDialog() { return *m_fileDialog; }
+
+  // The inputs as the controls hold them, and back.
+  kivo::ReminderForm ReadForm() const;
+  void ShowForm(const kivo::ReminderForm& form);
+
+  // Shows the program inputs for the slider at 1, the message box at 0.
+  void UpdateContentControls();
+
+ private:
+  void BuildControls();
+  void LoadRow();
+  void Step(bool up);
+  void EndWith(int code);
+
+  void OnTimeBoxLeftDown(wxMouseEvent& event);
+  void OnSpinUp(wxSpinEvent& event);
+  void OnSpinDown(wxSpinEvent& event);
+  void OnWorkday(wxCommandEvent& event);
+  void OnSlider(wxCommandEvent& event);
+  void OnBrowse(wxCommandEvent& event);
+  void OnOK(wxCommandEvent& event);
+
+  int m_taskId;
+  int m_spinTarget = 0;
+  std::unique_ptr<kivo::Prompts> m_ownPrompts;
+  kivo::Prompts& m_prompts;
+  // A child window: the dialog destroys it with itself.
+  wxFileDialog* m_fileDialog = nullptr;
+
+  wxTextCtrl* m_hour = nullptr;
+  wxTextCtrl* m_minute = nullptr;
+  wxSpinButton* m_spin = nullptr;
+  wxChoicebook* m_book = nullptr;
+  wxDatePickerCtrl* m_date = nullptr;
+  wxDatePickerCtrl* m_startDate = nullptr;
+  wxSpinCtrl* m_everyDays = nullptr;
+  wxCheckBox* m_weekdays[7] = {};  // index 0 Sunday
+  wxCheckBox* m_workday = nullptr;
+  wxSpinCtrl* m_monthDay = nullptr;
+  wxSpinCtrl* m_yearMonth = nullptr;
+  wxSpinCtrl* m_yearDay = nullptr;
+  wxSlider* m_slider = nullptr;
+  wxStaticText* m_programLabel = nullptr;
+  wxTextCtrl* m_program = nullptr;
+  wxStaticText* m_argumentsLabel = nullptr;
+  wxTextCtrl* m_arguments = nullptr;
+  wxWindow* m_browse = nullptr;
+  wxTextCtrl* m_message = nullptr;
+};

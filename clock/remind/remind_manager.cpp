@@ -1,0 +1,150 @@
+#include "clock/remind/remind_manager.h"
+
+#include "clock/clock_frame.h"
+#include "clock/remind/remind_editor.h"
+#include "core/remind/reminder_form.h"
+#include "core/remind/task_store.h"
+#include "core/text.h"
+#include "ui/standard_prompts.h"
+
+#include <wx/button.h>
+#include <wx/intl.h>
+#include <wx/listctrl.h>
+#include <wx/sizer.h>
+
+namespace {
+
+enum Column { kId, kNumber, kDate, kTime, kContent };
+
+}  // namespace
+
+KivoRemindManager::KivoRemindManager(wxWindow* parent, kivo::Prompts* prompts)
+    : wxDialog(parent, wxID_ANY, wxGetTranslation(wxS("管理提醒")), wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE),
+      runEditor([](KivoSetRemind& editor) { return editor.ShowModal(); }),
+      m_prompts(kivo::PromptsOr(prompts, this, m_ownPrompts)) {
+  const auto button = [&](wxWindowID id, const wchar_t* label, const char* name) {
+    return new wxButton(this, id, wxGetTranslation(label), wxDefaultPosition, wxDefaultSize, 0,
+                        wxDefaultValidator, name);
+  };
+  m_list =
+      new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxSize(451, 253),
+                     wxLC_REPORT | wxLC_HRULES | wxLC_VRULES, wxDefaultValidator, wxS("ID_LISTCTRL_REMIND"));
+  wxButton* add = button(wxID_ANY, L"添加", "ID_BUTTON_ADD");
+  m_modify = button(wxID_ANY, L"修改", "ID_BUTTON_MODIFY");
+  m_delete = button(wxID_ANY, L"删除", "ID_BUTTON_DELETE");
+  wxButton* close = button(wxID_OK, L"关闭", "wxID_OK");
+  m_modify->Disable();
+  m_delete->Disable();
+
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  top->Add(m_list, 1, wxALL | wxALIGN_CENTER_HORIZONTAL, 5);
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  row->Add(add, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+  row->Add(m_modify, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+  row->Add(m_delete, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+  row->AddStretchSpacer();
+  row->Add(close, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+  top->Add(row, 0, wxEXPAND);
+  SetSizerAndFit(top);
+
+  const struct {
+    const char* heading;
+    int width;
+  } columns[] = {{"ID", 0}, {"编号", 40}, {"提醒日期", 75}, {"提醒时间", 60}, {"主题内容", 250}};
+  for (const auto& c : columns)
+    m_list->AppendColumn(wxString::FromUTF8(c.heading), wxLIST_FORMAT_LEFT, c.width);
+
+  m_list->Bind(wxEVT_LIST_ITEM_SELECTED, &KivoRemindManager::OnSelected, this);
+  m_list->Bind(wxEVT_LIST_ITEM_DESELECTED, &KivoRemindManager::OnDeselected, this);
+  m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, &KivoRemindManager::OnActivated, this);
+  add->Bind(wxEVT_BUTTON, &KivoRemindManager::OnAdd, this);
+  m_modify->Bind(wxEVT_BUTTON, &KivoRemindManager::OnModify, this);
+  m_delete->Bind(wxEVT_BUTTON, &KivoRemindManager::OnDelete, this);
+
+  FillList();
+}
+
+KivoRemindManager::~KivoRemindManager() = default;
+
+void KivoRemindManager::FillList() {
+  m_list->DeleteAllItems();
+  TaskStore store;
+  std::vector<TaskRecord> rows;
+  if (!store.SelectAllById(rows)) {
+    if (store.OpenFailed()) m_prompts.Message(store.OpenFailureMessage());
+    return;
+  }
+  long k = 0;
+  for (const TaskRecord& row : rows) {
+    const long item = m_list->InsertItem(k, wxEmptyString);
+    ++k;
+    m_list->SetItem(item, kId, wxString::Format("%d", row.id));
+    m_list->SetItem(item, kNumber, wxString::Format("%ld", k));
+    m_list->SetItem(item, kDate, kivo::DateRuleText(row));
+    m_list->SetItem(item, kTime, row.taskTime);
+    m_list->SetItem(item, kContent, kivo::ContentText(row));
+  }
+}
+
+long KivoRemindManager::FirstSelected() const {
+  return m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+}
+
+void KivoRemindManager::ReloadSchedule() {
+  if (g_clockFrame) g_clockFrame->LoadSchedule();
+}
+
+void KivoRemindManager::Edit(long item) {
+  if (item < 0) {
+    m_prompts.Message(wxGetTranslation(wxS("请选择要修改的条目。")));
+    return;
+  }
+  const int id = kivo::ParseCInt(m_list->GetItemText(item, kId).utf8_string());
+  KivoSetRemind editor(this, id, &m_prompts);
+  if (runEditor(editor) != wxID_OK) return;
+  FillList();
+  ReloadSchedule();
+}
+
+void KivoRemindManager::OnSelected(wxListEvent&) {
+  m_modify->Enable();
+  m_delete->Enable();
+}
+
+void KivoRemindManager::OnDeselected(wxListEvent&) {
+  m_modify->Disable();
+  m_delete->Disable();
+}
+
+void KivoRemindManager::OnActivated(wxListEvent& event) {
+  Edit(event.GetIndex());
+}
+
+void KivoRemindManager::OnAdd(wxCommandEvent&) {
+  KivoSetRemind editor(this, 0, &m_prompts);
+  if (runEditor(editor) != wxID_OK) return;
+  FillList();
+  ReloadSchedule();
+}
+
+void KivoRemindManager::OnModify(wxCommandEvent&) {
+  Edit(FirstSelected());
+}
+
+void KivoRemindManager::OnDelete(wxCommandEvent&) {
+  const long item = FirstSelected();
+  if (item < 0) {
+    m_prompts.Message(wxGetTranslation(wxS("请选择要删除的条目。")));
+    return;
+  }
+  TaskStore store;
+  if (!store.DeleteTask(kivo::ParseCInt(m_list->GetItemText(item, kId).utf8_string())) &&
+      store.OpenFailed()) {
+    m_prompts.Message(store.OpenFailureMessage());
+    return;
+  }
+  // Not re-filled: the running numbers of the other rows stay as they were.
+  m_list->DeleteItem(item);
+  ReloadSchedule();
+}

@@ -1,0 +1,53 @@
+#pragma once
+// KivoRemindManager: the dialog that lists every reminder of "Task.dat" and
+// adds, changes (through KivoSetRemind) and deletes them. After each change
+// the clock reloads its day schedule.
+
+#include "core/prompts.h"
+
+#include <wx/dialog.h>
+
+#include <functional>
+#include <memory>
+
+namespace kivo {
+class Prompts;
+}
+class KivoSetRemind;
+class wxButton;
+class wxListCtrl;
+class wxListEvent;
+
+class KivoRemindManager : public wxDialog {
+ public:
+  // prompts answers in place of the user when given (tests).
+  explicit KivoRemindManager(wxWindow* parent, kivo::Prompts* prompts = nullptr);
+  ~KivoRemindManager() override;
+
+  // Re-reads every row in ID order into the list.
+  void FillList();
+
+  // Runs an editor and returns its end code: modally by default; tests fill
+  // and confirm it in place.
+  std::function<int(KivoSetRemind&)> runEditor;
+
+  wxListCtrl* List() const { return m_list; }
+
+ private:
+  void Edit(long item);
+  long FirstSelected() const;
+  static void ReloadSchedule();
+
+  void OnSelected(wxListEvent& event);
+  void OnDeselected(wxListEvent& event);
+  void OnActivated(wxListEvent& event);
+  void OnAdd(wxCommandEvent& event);
+  void OnModify(wxCommandEvent& event);
+  void OnDelete(wxCommandEvent& event);
+
+  std::unique_ptr<kivo::Prompts> m_ownPrompts;
+  kivo::Prompts& m_prompts;
+  wxListCtrl* m_list = nullptr;
+  wxButton* m_modify = nullptr;
+  wxButton* m_delete = nullptr;
+};

@@ -1,0 +1,86 @@
+#pragma once
+// The decisions behind the reminder dialogs, free of any window: what a row
+// of the manager's list shows, how the spin button steps a time box, what an
+// editor's inputs read as when a row is loaded, and which row they save.
+
+#include "core/remind/task_record.h"
+
+#include <wx/string.h>
+
+#include <ctime>
+
+namespace kivo {
+
+// Weekday mask bits (Every of a Weekly row): 10^d for weekday d, 0 Sunday.
+int WeekdayBit(int weekday);
+// Monday to Friday, the mask "工作日" ticks.
+constexpr int kWorkdayMask = 10 + 100 + 1000 + 10000 + 100000;
+
+// "每星期" followed by the names of the weekdays whose digit is set, Sunday
+// first, joined by "、" ("每星期日、一"); "每星期" alone for 0.
+wxString WeekdayText(int mask);
+// Column "提醒日期" of the manager's list; empty for an unknown rule.
+wxString DateRuleText(const TaskRecord& row);
+// Column "主题内容": the message, or "运行" and the stored program line;
+// empty for an unknown type.
+wxString ContentText(const TaskRecord& row);
+
+// The leading integer of a time box's text (0 when there is none).
+int TimeBoxValue(const wxString& text);
+
+enum class TimeBox { Hour = 0, Minute = 1 };
+// One step of the spin button on a box: up wraps above the top (23 or 59)
+// to the value modulo 24 or 60, down below 0 to the top. The other box is
+// never touched.
+int StepTimeBox(TimeBox box, int value, bool up);
+
+// The editor's inputs as the user sees them.
+struct ReminderForm {
+  wxString hour = "0";
+  wxString minute = "0";
+  int page = 0;  // the selected day-rule page = DateType
+  // Page 0 ("指定") date; also the stored date of pages 2 and 3 and the
+  // year of page 4.
+  int year = 2000, month = 1, day = 1;
+  // Page 1 ("按天").
+  int startYear = 2000, startMonth = 1, startDay = 1;
+  int everyDays = 1;
+  // Page 2 ("按周"): ticked weekdays, index 0 Sunday .. 6 Saturday.
+  bool weekdays[7] = {};
+  // Page 3 ("按月").
+  int monthDay = 1;
+  // Page 4 ("按年").
+  int yearMonth = 1;
+  int yearDay = 1;
+  int taskType = 0;  // the slider: 0 message, 1 program
+  wxString message;
+  wxString program;
+  wxString arguments;
+};
+
+// A new reminder's inputs at this local time: the hour, the next minute
+// (wrapping to 0 without touching the hour), today on both date pickers and
+// today's month and day on the monthly and yearly pages.
+ReminderForm NewReminderForm(const std::tm& now);
+
+// Puts a stored row into the form: time, the page of its rule with that
+// rule's values, the content. A rule outside 0..4 leaves the page and the
+// rule values as they were.
+void LoadReminderForm(const TaskRecord& row, ReminderForm& form);
+
+// Why the inputs cannot be saved, in the order they are checked.
+enum class FormProblem {
+  None,
+  EmptyMessage,  // focus to the message box
+  EmptyProgram,  // focus to the program box
+  NoWeekday,
+  HourOutOfRange,    // focus to the hour box
+  MinuteOutOfRange,  // focus to the minute box
+};
+// The message the editor shows for a problem (empty for None).
+wxString FormProblemText(FormProblem problem);
+
+// The row the inputs save (id left 0), or the first problem.
+FormProblem BuildTaskRecord(const ReminderForm& form, TaskRecord& row);
+
+}  // namespace kivo

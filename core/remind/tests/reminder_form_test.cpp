@@ -1,0 +1,325 @@
+#include "core/remind/reminder_form.h"
+
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+using namespace kivo;
+
+namespace {
+
+TaskRecord Row(int dateType, const wxString& date, int every, int taskType = 0,
+               const wxString& content = "x") {
+  TaskRecord r;
+  r.dateType = dateType;
+  r.taskDate = date;
+  r.taskTime = "08:05";
+  r.every = every;
+  r.taskType = taskType;
+  r.taskContent = content;
+  return r;
+}
+
+std::tm At(int year, int month, int day, int hour, int minute) {
+  return kivo::test::CalendarTime(year, month, day, hour, minute);
+}
+
+// A new text reminder made at that time, then changed by change.
+template <typename Change>
+ReminderForm FormWith(const std::tm& day, Change change) {
+  ReminderForm f = NewReminderForm(day);
+  f.message = "it's time";
+  change(f);
+  return f;
+}
+
+}  // namespace
+
+TEST(WeekdayTextTest, NamesSetDigitsSundayFirst) {
+  const struct {
+    int mask;
+    const wchar_t* text;
+  } rows[] = {
+      {0, L"每星期"},
+      {1, L"每星期日"},
+      {11, L"每星期日、一"},
+      {1000001, L"每星期日、六"},
+      {kWorkdayMask, L"每星期一、二、三、四、五"},
+      {1111111, L"每星期日、一、二、三、四、五、六"},
+      {100, L"每星期二"},
+      // Any non-zero digit counts, and digits above Saturday are not names.
+      {2030, L"每星期一、三"},
+      {11000000, L"每星期六"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.mask);
+    EXPECT_EQ(WeekdayText(r.mask), wxString(r.text));
+  }
+}
+
+TEST(RowTextTest, DateRuleAndContentColumns) {
+  const struct {
+    TaskRecord row;
+    const wchar_t* date;
+    const wchar_t* content;
+  } rows[] = {
+      {Row(0, "2024-03-07", 0), L"2024-03-07", L"x"},
+      {Row(1, "2024-03-07", 1), L"每天", L"x"},
+      {Row(1, "2024-03-07", 7), L"每7天", L"x"},
+      {Row(2, "2024-03-07", 11), L"每星期日、一", L"x"},
+      {Row(3, "2024-03-07", 31), L"每月31号", L"x"},
+      {Row(4, "2009-3-7", 0), L"每年3月7日", L"x"},
+      {Row(4, "2009-03-07", 0), L"每年3月7日", L"x"},
+      {Row(7, "2009-3-7", 0), L"", L"x"},
+      {Row(0, "2024-03-07", 0, 1, "\"/usr/bin/xterm\" -e top"), L"2024-03-07",
+       L"运行\"/usr/bin/xterm\" -e top"},
+      {Row(0, "2024-03-07", 0, 0, "it's\nlate"), L"2024-03-07", L"it's\nlate"},
+      {Row(0, "2024-03-07", 0, 5, "x"), L"2024-03-07", L""},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.row.taskDate + " " + r.row.taskContent);
+    EXPECT_EQ(DateRuleText(r.row), wxString(r.date));
+    EXPECT_EQ(ContentText(r.row), wxString(r.content));
+  }
+}
+
+TEST(StepTimeBoxTest, WrapsEachBoxOnItsOwn) {
+  const struct {
+    TimeBox box;
+    int value;
+    bool up;
+    int result;
+  } rows[] = {
+      {TimeBox::Hour, 0, true, 1},
+      {TimeBox::Hour, 22, true, 23},
+      {TimeBox::Hour, 23, true, 0},
+      {TimeBox::Hour, 0, false, 23},
+      {TimeBox::Hour, 5, false, 4},
+      {TimeBox::Minute, 59, true, 0},
+      {TimeBox::Minute, 0, false, 59},
+      {TimeBox::Minute, 30, true, 31},
+      {TimeBox::Minute, 23, true, 24},
+      // Typed values out of range come back into it: above by the modulo,
+      // below at the top.
+      {TimeBox::Hour, 30, true, 7},
+      {TimeBox::Minute, 99, true, 40},
+      {TimeBox::Hour, -5, false, 23},
+      {TimeBox::Hour, -5, true, -4},
+      {TimeBox::Hour, 2147483647, true, 8},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(::testing::Message()
+                 << static_cast<int>(r.box) << " " << r.value << (r.up ? " up" : " down"));
+    EXPECT_EQ(StepTimeBox(r.box, r.value, r.up), r.result);
+  }
+}
+
+TEST(TimeBoxValueTest, ReadsTheLeadingNumber) {
+  const struct {
+    const char* text;
+    int value;
+  } rows[] = {{"", 0}, {"7", 7}, {"07", 7}, {"+5", 5}, {"-3", -3}, {"1.5", 1}, {"e1", 0}, {" 9", 9}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.text);
+    EXPECT_EQ(TimeBoxValue(r.text), r.value);
+  }
+}
+
+TEST(NewReminderFormTest, StartsAtTheNextMinuteOfToday) {
+  const struct {
+    std::tm now;
+    const char* hour;
+    const char* minute;
+  } rows[] = {{At(2024, 1, 31, 10, 59), "10", "0"},
+              {At(2024, 1, 31, 23, 15), "23", "16"},
+              {At(2024, 1, 31, 0, 0), "0", "1"}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.hour);
+    const ReminderForm f = NewReminderForm(r.now);
+    EXPECT_EQ(f.hour, r.hour);
+    EXPECT_EQ(f.minute, r.minute);
+    EXPECT_EQ(f.page, 0);
+    EXPECT_EQ(f.year, 2024);
+    EXPECT_EQ(f.month, 1);
+    EXPECT_EQ(f.day, 31);
+    EXPECT_EQ(f.startDay, 31);
+    EXPECT_EQ(f.monthDay, 31);
+    EXPECT_EQ(f.yearMonth, 1);
+    EXPECT_EQ(f.yearDay, 31);
+    EXPECT_EQ(f.taskType, 0);
+  }
+}
+
+TEST(BuildTaskRecordTest, SavesTheRowOfEachPage) {
+  const std::tm day = At(2009, 3, 7, 8, 4);
+  const auto with = [&](auto change) { return FormWith(day, change); };
+  const ReminderForm base = with([](ReminderForm&) {});
+  const struct {
+    const char* name;
+    ReminderForm form;
+    int dateType;
+    const char* date;
+    const char* time;
+    int every;
+    int taskType;
+    wxString content;
+  } rows[] = {
+      {"on date", base, 0, "2009-03-07", "08:05", 0, 0, "it's time"},
+      {"every 3 days",
+       with([](ReminderForm& f) { f.page = 1, f.startMonth = 12, f.startDay = 1, f.everyDays = 3; }), 1,
+       "2009-12-01", "08:05", 3, 0, "it's time"},
+      {"workdays", with([](ReminderForm& f) {
+         f.page = 2;
+         for (int d = 1; d <= 5; ++d) f.weekdays[d] = true;
+       }),
+       2, "2009-03-07", "08:05", 111110, 0, "it's time"},
+      {"weekend", with([](ReminderForm& f) { f.page = 2, f.weekdays[0] = f.weekdays[6] = true; }), 2,
+       "2009-03-07", "08:05", 1000001, 0, "it's time"},
+      {"monthly", with([](ReminderForm& f) { f.page = 3, f.monthDay = 31; }), 3, "2009-03-07", "08:05", 31, 0,
+       "it's time"},
+      {"yearly", with([](ReminderForm& f) { f.page = 4, f.yearMonth = 2, f.yearDay = 9; }), 4, "2009-2-9",
+       "08:05", 0, 0, "it's time"},
+      {"program with arguments",
+       with([](ReminderForm& f) { f.taskType = 1, f.program = "/usr/bin/xterm", f.arguments = "-e top"; }), 0,
+       "2009-03-07", "08:05", 0, 1, "\"/usr/bin/xterm\" -e top"},
+      {"program alone", with([](ReminderForm& f) { f.taskType = 1, f.program = "/opt/my app/run"; }), 0,
+       "2009-03-07", "08:05", 0, 1, "\"/opt/my app/run\""},
+      {"arguments' trailing blanks go",
+       with([](ReminderForm& f) { f.taskType = 1, f.program = "/bin/echo", f.arguments = "'a b'  \n"; }), 0,
+       "2009-03-07", "08:05", 0, 1, "\"/bin/echo\" 'a b'"},
+      {"message kept as typed", with([](ReminderForm& f) { f.message = " line 1\nline 2 "; }), 0,
+       "2009-03-07", "08:05", 0, 0, " line 1\nline 2 "},
+      {"time padded", with([](ReminderForm& f) { f.hour = "+7", f.minute = "0"; }), 0, "2009-03-07", "07:00",
+       0, 0, "it's time"},
+      {"edges of the day", with([](ReminderForm& f) { f.hour = "23", f.minute = "59"; }), 0, "2009-03-07",
+       "23:59", 0, 0, "it's time"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    TaskRecord row;
+    row.id = 42;
+    ASSERT_EQ(BuildTaskRecord(r.form, row), FormProblem::None);
+    EXPECT_EQ(row.id, 0);
+    EXPECT_EQ(row.dateType, r.dateType);
+    EXPECT_EQ(row.taskDate, r.date);
+    EXPECT_EQ(row.taskTime, r.time);
+    EXPECT_EQ(row.every, r.every);
+    EXPECT_EQ(row.taskType, r.taskType);
+    EXPECT_EQ(row.taskContent, r.content);
+  }
+}
+
+TEST(BuildTaskRecordTest, RefusesInTheOrderTheUserReadsTheDialog) {
+  const std::tm day = At(2009, 3, 7, 8, 4);
+  const auto with = [&](auto change) { return FormWith(day, change); };
+  const struct {
+    const char* name;
+    ReminderForm form;
+    FormProblem problem;
+    const wchar_t* text;
+  } rows[] = {
+      {"empty message", with([](ReminderForm& f) { f.message.clear(), f.hour = "25"; }),
+       FormProblem::EmptyMessage, L"请输入提醒的内容。"},
+      {"empty program though a message is there",
+       with([](ReminderForm& f) { f.taskType = 1, f.arguments = "-x"; }), FormProblem::EmptyProgram,
+       L"请选择所要运行的程序。"},
+      {"no weekday", with([](ReminderForm& f) { f.page = 2, f.minute = "60"; }), FormProblem::NoWeekday,
+       L"请选择星期，否则无法提醒喔。"},
+      {"hour 24", with([](ReminderForm& f) { f.hour = "24", f.minute = "60"; }), FormProblem::HourOutOfRange,
+       L"小时应在0到23之间。"},
+      {"negative hour", with([](ReminderForm& f) { f.hour = "-1"; }), FormProblem::HourOutOfRange,
+       L"小时应在0到23之间。"},
+      {"minute 60", with([](ReminderForm& f) { f.minute = "60"; }), FormProblem::MinuteOutOfRange,
+       L"分钟应在0到59之间。"},
+      {"minus zero is 0", with([](ReminderForm& f) { f.minute = "-0.5e"; }), FormProblem::None, L""},
+      {"minute -1", with([](ReminderForm& f) { f.minute = "-1"; }), FormProblem::MinuteOutOfRange,
+       L"分钟应在0到59之间。"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    TaskRecord row;
+    row.taskContent = "untouched";
+    EXPECT_EQ(BuildTaskRecord(r.form, row), r.problem);
+    EXPECT_EQ(FormProblemText(r.problem), wxString(r.text));
+    if (r.problem != FormProblem::None) {
+      EXPECT_EQ(row.taskContent, "untouched");
+    }
+  }
+}
+
+TEST(LoadReminderFormTest, AStoredRowLoadsBackIntoTheSameInputs) {
+  const std::tm day = At(2024, 5, 20, 8, 4);
+  const auto with = [&](auto change) { return FormWith(day, change); };
+  const ReminderForm forms[] = {
+      with([](ReminderForm& f) { f.message = "hello 'you'"; }),
+      with([](ReminderForm& f) {
+        f.page = 1, f.startYear = 2023, f.everyDays = 365, f.hour = "0", f.minute = "0";
+      }),
+      with([](ReminderForm& f) { f.page = 2, f.weekdays[0] = f.weekdays[3] = f.weekdays[6] = true; }),
+      with([](ReminderForm& f) { f.page = 3, f.monthDay = 15; }),
+      with([](ReminderForm& f) { f.page = 4, f.yearMonth = 12, f.yearDay = 31; }),
+      with([](ReminderForm& f) {
+        f.taskType = 1, f.program = "/usr/bin/xmessage", f.arguments = "-center \"a b\"";
+      }),
+      with([](ReminderForm& f) { f.taskType = 1, f.program = "/usr/bin/xclock"; }),
+  };
+  for (const ReminderForm& saved : forms) {
+    SCOPED_TRACE(::testing::Message() << "page " << saved.page << " type " << saved.taskType);
+    TaskRecord row;
+    ASSERT_EQ(BuildTaskRecord(saved, row), FormProblem::None);
+    // Loaded into a form of another day, as the editor does.
+    ReminderForm loaded = NewReminderForm(At(2030, 1, 2, 17, 40));
+    LoadReminderForm(row, loaded);
+    EXPECT_EQ(loaded.hour, wxString::Format("%d", TimeBoxValue(saved.hour)));
+    EXPECT_EQ(loaded.minute, wxString::Format("%d", TimeBoxValue(saved.minute)));
+    EXPECT_EQ(loaded.page, saved.page);
+    EXPECT_EQ(loaded.taskType, saved.taskType);
+    switch (saved.page) {
+      case 0:
+        EXPECT_EQ(std::tie(loaded.year, loaded.month, loaded.day),
+                  std::tie(saved.year, saved.month, saved.day));
+        break;
+      case 1:
+        EXPECT_EQ(std::tie(loaded.startYear, loaded.startMonth, loaded.startDay, loaded.everyDays),
+                  std::tie(saved.startYear, saved.startMonth, saved.startDay, saved.everyDays));
+        break;
+      case 2:
+        for (int d = 0; d < 7; ++d) EXPECT_EQ(loaded.weekdays[d], saved.weekdays[d]) << d;
+        break;
+      case 3:
+        EXPECT_EQ(loaded.monthDay, saved.monthDay);
+        break;
+      case 4:
+        EXPECT_EQ(std::tie(loaded.yearMonth, loaded.yearDay), std::tie(saved.yearMonth, saved.yearDay));
+        break;
+    }
+    if (saved.taskType == 0) {
+      EXPECT_EQ(loaded.message, saved.message);
+    } else {
+      EXPECT_EQ(loaded.program, saved.program);
+      EXPECT_EQ(loaded.arguments, saved.arguments);
+    }
+  }
+}
+
+TEST(LoadReminderFormTest, RowsNotWrittenByTheEditorKeepWhatCannotBeShown) {
+  ReminderForm form = NewReminderForm(At(2024, 5, 20, 8, 4));
+  TaskRecord row = Row(0, "2023-02-30", 0, 0, "m");
+  row.taskTime = "7:3";
+  LoadReminderForm(row, form);
+  EXPECT_EQ(form.hour, "7");
+  EXPECT_EQ(form.minute, "3");
+  // No picker can show February 30: the day stays today.
+  EXPECT_EQ(std::tie(form.year, form.month, form.day), std::make_tuple(2024, 5, 20));
+
+  ReminderForm other = NewReminderForm(At(2024, 5, 20, 8, 4));
+  TaskRecord unknown = Row(9, "2001-1-1", 5, 0, "m");
+  unknown.taskTime = "nonsense";
+  LoadReminderForm(unknown, other);
+  EXPECT_EQ(other.page, 0);
+  EXPECT_EQ(other.hour, "8");
+  EXPECT_EQ(other.minute, "5");
+  EXPECT_EQ(other.monthDay, 20);
+}
