@@ -2,6 +2,7 @@
 // menu it opens, and the program ended from it.
 
 #include "clock/tests/clock_fixture.h"
+#include "clock/tests/tray_probe.h"
 #include "tests/support/child_process.h"
 
 #include <X11/Xatom.h>
@@ -16,56 +17,6 @@
 using namespace kivo::test;
 
 namespace {
-
-std::vector<Window> AllWindows(Display* d) {
-  std::vector<Window> out, todo{DefaultRootWindow(d)};
-  while (!todo.empty()) {
-    const Window w = todo.back();
-    todo.pop_back();
-    Window root, parent, *children = nullptr;
-    unsigned n = 0;
-    if (!XQueryTree(d, w, &root, &parent, &children, &n)) continue;
-    for (unsigned i = 0; i < n; ++i) {
-      out.push_back(children[i]);
-      todo.push_back(children[i]);
-    }
-    if (children) XFree(children);
-  }
-  return out;
-}
-
-long Cardinal(Display* d, Window w, const char* property) {
-  Atom type;
-  int format;
-  unsigned long n, after;
-  unsigned char* data = nullptr;
-  long value = -1;
-  if (XGetWindowProperty(d, w, XInternAtom(d, property, False), 0, 1, False, AnyPropertyType, &type, &format, &n,
-                         &after, &data) == Success &&
-      data) {
-    if (n > 0) value = *reinterpret_cast<long*>(data);
-    XFree(data);
-  }
-  return value;
-}
-
-// The tray icon of the process with this id: an embedded (XEmbed) window.
-unsigned long TrayIconOf(X11Probe& probe, int pid) {
-  for (Window w : AllWindows(probe.display()))
-    if (probe.IsMapped(w) && Cardinal(probe.display(), w, "_XEMBED_INFO") != -1 &&
-        Cardinal(probe.display(), w, "_NET_WM_PID") == pid)
-      return w;
-  return 0;
-}
-
-bool PopupMenuShown(X11Probe& probe) {
-  for (Window w : AllWindows(probe.display())) {
-    if (!probe.IsMapped(w)) continue;
-    for (const auto& type : probe.Atoms(w, "_NET_WM_WINDOW_TYPE"))
-      if (type == "_NET_WM_WINDOW_TYPE_POPUP_MENU") return true;
-  }
-  return false;
-}
 
 // A user at the keyboard: once a popup menu is on screen, types the key
 // (a mnemonic or Escape). Works from its own thread and display connection,

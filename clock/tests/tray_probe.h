@@ -1,0 +1,62 @@
+#pragma once
+// Finding the clock's XEmbed tray icon and popup menus on the test display.
+
+#include "tests/support/x11_probe.h"
+
+#include <X11/Xlib.h>
+
+#include <vector>
+
+namespace kivo::test {
+
+inline std::vector<Window> AllWindows(Display* d) {
+  std::vector<Window> out, todo{DefaultRootWindow(d)};
+  while (!todo.empty()) {
+    const Window w = todo.back();
+    todo.pop_back();
+    Window root, parent, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &n)) continue;
+    for (unsigned i = 0; i < n; ++i) {
+      out.push_back(children[i]);
+      todo.push_back(children[i]);
+    }
+    if (children) XFree(children);
+  }
+  return out;
+}
+
+inline long Cardinal(Display* d, Window w, const char* property) {
+  Atom type;
+  int format;
+  unsigned long n, after;
+  unsigned char* data = nullptr;
+  long value = -1;
+  if (XGetWindowProperty(d, w, XInternAtom(d, property, False), 0, 1, False, AnyPropertyType, &type, &format, &n,
+                         &after, &data) == Success &&
+      data) {
+    if (n > 0) value = *reinterpret_cast<long*>(data);
+    XFree(data);
+  }
+  return value;
+}
+
+// The tray icon of the process with this id: an embedded (XEmbed) window.
+inline unsigned long TrayIconOf(X11Probe& probe, int pid) {
+  for (Window w : AllWindows(probe.display()))
+    if (probe.IsMapped(w) && Cardinal(probe.display(), w, "_XEMBED_INFO") != -1 &&
+        Cardinal(probe.display(), w, "_NET_WM_PID") == pid)
+      return w;
+  return 0;
+}
+
+inline bool PopupMenuShown(X11Probe& probe) {
+  for (Window w : AllWindows(probe.display())) {
+    if (!probe.IsMapped(w)) continue;
+    for (const auto& type : probe.Atoms(w, "_NET_WM_WINDOW_TYPE"))
+      if (type == "_NET_WM_WINDOW_TYPE_POPUP_MENU") return true;
+  }
+  return false;
+}
+
+}  // namespace kivo::test
