@@ -325,3 +325,38 @@ TEST(StatusProgram, WithATrayASecondStartLeavesTheHiddenClockAsItIs) {
   EXPECT_NE(ini.find("显示时钟=0"), std::string::npos) << ini;
   EXPECT_TRUE(first.Running());
 }
+
+TEST_F(StatusPanelTest, ActivatingTheIconBringsTheClockForwardAndAHiddenOneStaysHidden) {
+  StatusWatcher panel;
+  ASSERT_TRUE(panel.Ready());
+  StartClock();
+  ASSERT_TRUE(PumpUntil([&] { return !panel.Registered().empty(); }));
+  const unsigned long clock = ClockWindow();
+  ASSERT_NE(clock, 0u);
+
+  // Another program's window over the clock.
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  const Window cover = XCreateSimpleWindow(other, DefaultRootWindow(other), frame->GetPosition().x,
+                                           frame->GetPosition().y, 400, 300, 0, 0, 0xFFFFFF);
+  XStoreName(other, cover, "cover");
+  XMapRaised(other, cover);
+  XFlush(other);
+  ASSERT_TRUE(PumpUntil([&] { return StackedAbove(probe, cover, clock); }));
+
+  const auto activate = [&] {
+    GVariant* reply = CallItem(panel, kItemPath, kItemInterface, "Activate", g_variant_new("(ii)", 10, 10), "()");
+    ASSERT_NE(reply, nullptr);
+    g_variant_unref(reply);
+  };
+  activate();
+  EXPECT_TRUE(PumpUntil([&] { return StackedAbove(probe, clock, cover); })) << "the clock stayed behind";
+  EXPECT_FALSE(PopupMenuShown(probe));
+
+  Command(frame->ItemShowClock());
+  ASSERT_TRUE(PumpUntil([&] { return probe.FindWindows("Kivo日历时钟").empty(); }));
+  activate();
+  Pump(500);
+  EXPECT_TRUE(probe.FindWindows("Kivo日历时钟").empty()) << "a hidden clock came out";
+  XCloseDisplay(other);
+}

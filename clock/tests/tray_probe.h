@@ -3,6 +3,7 @@
 
 #include "tests/support/x11_probe.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <vector>
@@ -57,6 +58,27 @@ inline bool PopupMenuShown(X11Probe& probe) {
       if (type == "_NET_WM_WINDOW_TYPE_POPUP_MENU") return true;
   }
   return false;
+}
+
+// Whether the window manager stacks a above b (both managed windows).
+inline bool StackedAbove(X11Probe& probe, unsigned long a, unsigned long b) {
+  Atom type;
+  int format;
+  unsigned long n, after;
+  unsigned char* data = nullptr;
+  int ia = -1, ib = -1;
+  Display* d = probe.display();
+  if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_CLIENT_LIST_STACKING", False), 0, 1024, False,
+                         XA_WINDOW, &type, &format, &n, &after, &data) == Success &&
+      data) {
+    const auto* list = reinterpret_cast<unsigned long*>(data);  // bottom to top
+    for (unsigned long i = 0; i < n; ++i) {
+      if (list[i] == a) ia = static_cast<int>(i);
+      if (list[i] == b) ib = static_cast<int>(i);
+    }
+    XFree(data);
+  }
+  return ia >= 0 && ib >= 0 && ia > ib;
 }
 
 }  // namespace kivo::test

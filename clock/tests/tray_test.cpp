@@ -5,7 +5,6 @@
 #include "clock/tests/tray_probe.h"
 #include "tests/support/child_process.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <wx/taskbar.h>
 
@@ -133,31 +132,12 @@ TEST_F(TrayTest, LeftClickBringsTheClockForwardAndOpensNothing) {
   XStoreName(other, coverWindow, "cover");
   XMapRaised(other, coverWindow);
   XFlush(other);
-  const auto stackedAbove = [&](unsigned long a, unsigned long b) {
-    Atom type;
-    int format;
-    unsigned long n, after;
-    unsigned char* data = nullptr;
-    int ia = -1, ib = -1;
-    Display* d = probe.display();
-    if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_CLIENT_LIST_STACKING", False), 0, 1024,
-                           False, XA_WINDOW, &type, &format, &n, &after, &data) == Success &&
-        data) {
-      const auto* list = reinterpret_cast<unsigned long*>(data);  // bottom to top
-      for (unsigned long i = 0; i < n; ++i) {
-        if (list[i] == a) ia = static_cast<int>(i);
-        if (list[i] == b) ib = static_cast<int>(i);
-      }
-      XFree(data);
-    }
-    return ia >= 0 && ib >= 0 && ia > ib;
-  };
-  ASSERT_TRUE(PumpUntil([&] { return stackedAbove(coverWindow, clock); }));
+  ASSERT_TRUE(PumpUntil([&] { return StackedAbove(probe, coverWindow, clock); }));
 
   {
     MenuKeyboard user("Escape", std::chrono::seconds(3));  // closes a menu that should not be there
     ClickIcon(icon, 1);
-    EXPECT_TRUE(PumpUntil([&] { return stackedAbove(clock, coverWindow); })) << "the clock stayed behind";
+    EXPECT_TRUE(PumpUntil([&] { return StackedAbove(probe, clock, coverWindow); })) << "the clock stayed behind";
     EXPECT_FALSE(user.Finish()) << "a menu opened";
   }
 
