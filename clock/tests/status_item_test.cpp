@@ -335,13 +335,9 @@ TEST_F(StatusPanelTest, ActivatingTheIconBringsTheClockForwardAndAHiddenOneStays
   ASSERT_NE(clock, 0u);
 
   // Another program's window over the clock.
-  Display* other = XOpenDisplay(nullptr);
-  ASSERT_NE(other, nullptr);
-  const Window cover = XCreateSimpleWindow(other, DefaultRootWindow(other), frame->GetPosition().x,
-                                           frame->GetPosition().y, 400, 300, 0, 0, 0xFFFFFF);
-  XStoreName(other, cover, "cover");
-  XMapRaised(other, cover);
-  XFlush(other);
+  const CoverWindow coverWindow(frame->GetPosition().x, frame->GetPosition().y);
+  const unsigned long cover = coverWindow.window();
+  ASSERT_NE(cover, 0u);
   ASSERT_TRUE(PumpUntil([&] { return StackedAbove(probe, cover, clock); }));
 
   const auto activate = [&] {
@@ -358,5 +354,4 @@ TEST_F(StatusPanelTest, ActivatingTheIconBringsTheClockForwardAndAHiddenOneStays
   activate();
   Pump(500);
   EXPECT_TRUE(probe.FindWindows("Kivo日历时钟").empty()) << "a hidden clock came out";
-  XCloseDisplay(other);
 }

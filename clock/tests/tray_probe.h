@@ -81,4 +81,26 @@ inline bool StackedAbove(X11Probe& probe, unsigned long a, unsigned long b) {
   return ia >= 0 && ib >= 0 && ia > ib;
 }
 
+// Another program's window (a connection of its own) put over this spot.
+class CoverWindow {
+ public:
+  CoverWindow(int x, int y) : m_display(XOpenDisplay(nullptr)) {
+    if (!m_display) return;
+    m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), x, y, 400, 300, 0, 0, 0xFFFFFF);
+    XStoreName(m_display, m_window, "cover");
+    XMapRaised(m_display, m_window);
+    XFlush(m_display);
+  }
+  ~CoverWindow() {
+    if (m_display) XCloseDisplay(m_display);
+  }
+  CoverWindow(const CoverWindow&) = delete;
+  CoverWindow& operator=(const CoverWindow&) = delete;
+  unsigned long window() const { return m_window; }
+
+ private:
+  Display* m_display;
+  Window m_window = 0;
+};
+
 }  // namespace kivo::test

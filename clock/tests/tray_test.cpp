@@ -125,13 +125,9 @@ TEST_F(TrayTest, LeftClickBringsTheClockForwardAndOpensNothing) {
   const unsigned long clock = probe.FindWindows("Kivo日历时钟").front();
 
   // Another program's window over the clock.
-  Display* other = XOpenDisplay(nullptr);
-  ASSERT_NE(other, nullptr);
-  const Window coverWindow = XCreateSimpleWindow(other, DefaultRootWindow(other), frame->GetPosition().x,
-                                                 frame->GetPosition().y, 400, 300, 0, 0, 0xFFFFFF);
-  XStoreName(other, coverWindow, "cover");
-  XMapRaised(other, coverWindow);
-  XFlush(other);
+  const CoverWindow cover(frame->GetPosition().x, frame->GetPosition().y);
+  const unsigned long coverWindow = cover.window();
+  ASSERT_NE(coverWindow, 0u);
   ASSERT_TRUE(PumpUntil([&] { return StackedAbove(probe, coverWindow, clock); }));
 
   {
@@ -151,7 +147,6 @@ TEST_F(TrayTest, LeftClickBringsTheClockForwardAndOpensNothing) {
     EXPECT_TRUE(probe.FindWindows("Kivo日历时钟").empty());
     EXPECT_FALSE(user.Finish()) << "a menu opened";
   }
-  XCloseDisplay(other);
 }
 
 TEST(TrayProgram, ExitFromTheTrayMenuEndsTheProgram) {
