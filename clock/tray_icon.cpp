@@ -101,8 +101,9 @@ void qzTaskBarIcon::BringMenuBack() {
   KivoClockFrame& clock = *g_clockFrame;
   // The commands switch click-through off and show the clock without a notice.
   if (clock.m_config.m_clickThrough) RunMenuCommand(clock.ItemClickThrough()->GetId());
+  // Nothing else: a clock already within reach is left exactly as it is,
+  // also in the stacking order (the second start's message must stay on top).
   if (!clock.m_config.m_showClock) RunMenuCommand(clock.ItemShowClock()->GetId());
-  clock.Raise();
 }
 
 void qzTaskBarIcon::OnTrayLeftDown(wxTaskBarIconEvent&) { BringClockForward(); }
