@@ -7,11 +7,19 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
+namespace {
+// The running clock answers at once unless its event loop is stuck.
+constexpr int kShowTimeoutMs = 5000;
+}  // namespace
+
 class KivoClockApp : public KivoAppBase {
  public:
   bool OnInit() override {
     kivo::platform::LogToStderr();
     if (!TakeUserLock("KivoClock-%s")) {
+      // Without a tray the running clock's menu may be out of reach (hidden
+      // or click-through): that clock brings it back.
+      kivo::platform::AskClockToShow(kShowTimeoutMs);
       wxMessageBox(wxS("Kivo日历时钟已启动。"), wxMessageBoxCaptionStr, wxOK | wxCENTRE);
       return false;
     }

@@ -44,6 +44,7 @@ KivoClockFrame::KivoClockFrame(wxWindow* parent, wxWindowID id)
   LoadSchedule();
 
   // Companions find the clock here and hand it their results.
+  m_endpoint.OnShow([this] { m_taskBarIcon.BringMenuBack(); });
   m_endpoint.Start([this](int code) { OnNetTimeResult(code); },
                    [this](std::function<void()> fn) { CallAfter(std::move(fn)); });
 

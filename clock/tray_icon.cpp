@@ -2,6 +2,7 @@
 
 #include "clock/clock_frame.h"
 #include "core/utf16.h"
+#include "ui/program_icon.h"
 
 // The toolkit reports a right click on the tray icon as a click (its
 // button-up events never arrive on every desktop) and a left click as a press.
@@ -14,20 +15,95 @@ namespace {
 
 constexpr size_t kMaxTitleUnits = 63;
 constexpr size_t kMaxTextUnits = 255;
+// Panels pick the picture nearest their own icon size.
+constexpr int kPanelIconSizes[] = {16, 22, 24, 32, 48, 64};
 
 // A hidden clock stays hidden: presenting it would show it.
 void BringClockForward() {
   if (g_clockFrame && g_clockFrame->IsShown()) g_clockFrame->Raise();
 }
 
+void RunMenuCommand(int id) {
+  if (!g_clockFrame) return;
+  wxCommandEvent event(wxEVT_MENU, id);
+  g_clockFrame->ProcessWindowEvent(event);
+}
+
+// The program menu as a panel shows it, with the check marks of the settings now.
+std::vector<kivo::platform::StatusMenuEntry> PanelMenu() {
+  std::vector<kivo::platform::StatusMenuEntry> entries;
+  if (!g_clockFrame) return entries;
+  g_clockFrame->SyncMenuChecks();
+  for (const wxMenuItem* item : g_clockFrame->Menu().GetMenuItems())
+    entries.push_back({item->GetItemLabel().utf8_string(), item->IsEnabled(), item->IsCheckable(),
+                       item->IsCheckable() && item->IsChecked()});
+  return entries;
+}
+
 }  // namespace
 
-qzTaskBarIcon::~qzTaskBarIcon() { RemoveIcon(); }
+qzTaskBarIcon::~qzTaskBarIcon() {
+  m_statusItem.Stop();
+  RemoveIcon();
+}
+
+bool qzTaskBarIcon::SetIcon(const wxBitmapBundle& icon, const wxString& tooltip) {
+  m_icon = icon;
+  m_tooltip = tooltip;
+  std::vector<kivo::platform::StatusPixmap> pictures;
+  for (int size : kPanelIconSizes)
+    pictures.push_back(kivo::platform::PixmapFromImage(kivo::ProgramIconBitmap(size).ConvertToImage()));
+  kivo::platform::StatusItem::Callbacks callbacks;
+  callbacks.menu = PanelMenu;
+  // Each command runs from the event loop, after the panel has its answer:
+  // a command may open a modal dialog.
+  callbacks.clicked = [](size_t index) {
+    if (!g_clockFrame || index >= g_clockFrame->Menu().GetMenuItemCount()) return;
+    const wxMenuItem* item = g_clockFrame->Menu().FindItemByPosition(index);
+    if (!item->IsEnabled()) return;
+    const int id = item->GetId();
+    g_clockFrame->CallAfter([id] { RunMenuCommand(id); });
+  };
+  callbacks.activate = [] {
+    if (g_clockFrame) g_clockFrame->CallAfter([] { BringClockForward(); });
+  };
+  callbacks.contextMenu = [] {
+    if (!g_clockFrame) return;
+    g_clockFrame->CallAfter([] {
+      BringClockForward();
+      if (g_clockFrame) g_clockFrame->PopupClockMenu();
+    });
+  };
+  callbacks.shownChanged = [this](bool shown) { OnStatusPanelChanged(shown); };
+  m_statusItem.Start("KivoClock", tooltip.utf8_string(), std::move(pictures), std::move(callbacks));
+  // The panel's answer comes later; until then the XEmbed tray holds the icon.
+  if (m_statusItem.Shown()) return true;
+  return wxTaskBarIcon::SetIcon(icon, tooltip);
+}
+
+void qzTaskBarIcon::OnStatusPanelChanged(bool shown) {
+  if (shown)
+    RemoveIcon();
+  else if (m_icon.IsOk())
+    wxTaskBarIcon::SetIcon(m_icon, m_tooltip);
+}
+
+bool qzTaskBarIcon::TrayExists() const { return m_statusItem.Shown() || wxTaskBarIcon::IsAvailable(); }
 
 bool qzTaskBarIcon::ShowBalloon(const wxString& title, const wxString& text, int kind, int timeout) {
-  if (!IsIconInstalled()) return false;
+  if (!IsIconInstalled() && !m_statusItem.Shown()) return false;
   return m_notices.Show(kivo::CutToUtf16Units(title, kMaxTitleUnits), kivo::CutToUtf16Units(text, kMaxTextUnits),
                         kind, timeout);
+}
+
+void qzTaskBarIcon::BringMenuBack() {
+  if (!g_clockFrame || TrayExists()) return;
+  KivoClockFrame& clock = *g_clockFrame;
+  // The commands switch click-through off and show the clock without a notice.
+  if (clock.m_config.m_clickThrough) RunMenuCommand(clock.ItemClickThrough()->GetId());
+  // Nothing else: a clock already within reach is left exactly as it is,
+  // also in the stacking order (the second start's message must stay on top).
+  if (!clock.m_config.m_showClock) RunMenuCommand(clock.ItemShowClock()->GetId());
 }
 
 void qzTaskBarIcon::OnTrayLeftDown(wxTaskBarIconEvent&) { BringClockForward(); }

@@ -2,7 +2,10 @@
 // The running clock's per-user endpoint: a Unix-domain stream socket in a
 // private folder through which the companion programs find the clock and
 // hand it result codes. A line "1124 <code>\n" is handled by the clock on its
-// GUI thread and answered "OK\n" once handled; any other line gets "ERR\n".
+// GUI thread and answered "OK\n" once handled. A line "SHOW\n" (sent by a
+// second start of KivoClock) asks the clock to bring its menu back within
+// reach; it is handled and answered the same way, and answered "ERR\n" by an
+// endpoint that has no handler for it. Any other line gets "ERR\n".
 
 #include <functional>
 #include <memory>
@@ -16,6 +19,7 @@ std::string ClockEndpointPath();
 class ClockEndpoint {
  public:
   using Handler = std::function<void(int code)>;
+  using ShowHandler = std::function<void()>;
   // Runs a function on the GUI thread (later, from the event loop).
   using Dispatcher = std::function<void(std::function<void()>)>;
 
@@ -27,17 +31,23 @@ class ClockEndpoint {
   // Serves the endpoint from a background thread; a socket left by a clock
   // that died is replaced. False when the folder is unsafe or binding fails.
   bool Start(Handler handler, Dispatcher dispatcher);
+  // Serves "SHOW" too, from the next Start on.
+  void OnShow(ShowHandler handler);
   void Stop();
 
  private:
   struct Impl;
   std::unique_ptr<Impl> m_impl;
+  ShowHandler m_showHandler;
 };
 
 enum class SendResult { Ok, NoClock, Failed };
 
 // Sends "1124 <code>" and waits (up to timeoutMs) for the clock's answer.
 SendResult SendResultToClock(int code, int timeoutMs = 10000);
+
+// Sends "SHOW": true when the clock answered that it handled it.
+bool AskClockToShow(int timeoutMs = 10000);
 
 // Whether a clock of this user serves the endpoint now.
 bool ClockIsRunning();

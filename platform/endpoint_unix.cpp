@@ -95,6 +95,7 @@ struct ClockEndpoint::Impl {
   UniqueFd wakeRead, wakeWrite;
   std::thread thread;
   Handler handler;
+  ShowHandler showHandler;
   Dispatcher dispatcher;
   std::mutex mutex;
   std::condition_variable cv;
@@ -123,14 +124,19 @@ struct ClockEndpoint::Impl {
       return;
     }
     int code = 0;
-    if (!ParseResultLine(line, code)) {
+    std::function<void()> work;
+    if (line == "SHOW" && showHandler)
+      work = showHandler;
+    else if (ParseResultLine(line, code))
+      work = [this, code] { handler(code); };
+    if (!work) {
       WriteText(fd, "ERR\n");
       return;
     }
     // Handled on the GUI thread; the sender waits for it, as for a message sent to a window.
     auto done = std::make_shared<bool>(false);
-    dispatcher([this, code, done] {
-      handler(code);
+    dispatcher([this, work, done] {
+      work();
       std::lock_guard<std::mutex> lock(mutex);
       *done = true;
       cv.notify_all();
@@ -149,6 +155,7 @@ bool ClockEndpoint::Start(Handler handler, Dispatcher dispatcher) {
   Stop();
   auto impl = std::make_unique<Impl>();
   impl->handler = std::move(handler);
+  impl->showHandler = m_showHandler;
   impl->dispatcher = std::move(dispatcher);
   if (!PrepareFolder(EndpointFolder())) return false;
   const std::string path = ClockEndpointPath();
@@ -170,6 +177,8 @@ bool ClockEndpoint::Start(Handler handler, Dispatcher dispatcher) {
   m_impl = std::move(impl);
   return true;
 }
+
+void ClockEndpoint::OnShow(ShowHandler handler) { m_showHandler = std::move(handler); }
 
 void ClockEndpoint::Stop() {
   if (!m_impl) return;
@@ -201,6 +210,8 @@ SendResult SendResultToClock(int code, int timeoutMs) {
   return SendLineToClock("1124 " + std::to_string(code), timeoutMs) == "OK" ? SendResult::Ok
                                                                            : SendResult::Failed;
 }
+
+bool AskClockToShow(int timeoutMs) { return SendLineToClock("SHOW", timeoutMs) == "OK"; }
 
 bool ClockIsRunning() {
   sockaddr_un addr;

@@ -2,9 +2,9 @@
 // menu it opens, and the program ended from it.
 
 #include "clock/tests/clock_fixture.h"
+#include "clock/tests/tray_probe.h"
 #include "tests/support/child_process.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <wx/taskbar.h>
 
@@ -16,56 +16,6 @@
 using namespace kivo::test;
 
 namespace {
-
-std::vector<Window> AllWindows(Display* d) {
-  std::vector<Window> out, todo{DefaultRootWindow(d)};
-  while (!todo.empty()) {
-    const Window w = todo.back();
-    todo.pop_back();
-    Window root, parent, *children = nullptr;
-    unsigned n = 0;
-    if (!XQueryTree(d, w, &root, &parent, &children, &n)) continue;
-    for (unsigned i = 0; i < n; ++i) {
-      out.push_back(children[i]);
-      todo.push_back(children[i]);
-    }
-    if (children) XFree(children);
-  }
-  return out;
-}
-
-long Cardinal(Display* d, Window w, const char* property) {
-  Atom type;
-  int format;
-  unsigned long n, after;
-  unsigned char* data = nullptr;
-  long value = -1;
-  if (XGetWindowProperty(d, w, XInternAtom(d, property, False), 0, 1, False, AnyPropertyType, &type, &format, &n,
-                         &after, &data) == Success &&
-      data) {
-    if (n > 0) value = *reinterpret_cast<long*>(data);
-    XFree(data);
-  }
-  return value;
-}
-
-// The tray icon of the process with this id: an embedded (XEmbed) window.
-unsigned long TrayIconOf(X11Probe& probe, int pid) {
-  for (Window w : AllWindows(probe.display()))
-    if (probe.IsMapped(w) && Cardinal(probe.display(), w, "_XEMBED_INFO") != -1 &&
-        Cardinal(probe.display(), w, "_NET_WM_PID") == pid)
-      return w;
-  return 0;
-}
-
-bool PopupMenuShown(X11Probe& probe) {
-  for (Window w : AllWindows(probe.display())) {
-    if (!probe.IsMapped(w)) continue;
-    for (const auto& type : probe.Atoms(w, "_NET_WM_WINDOW_TYPE"))
-      if (type == "_NET_WM_WINDOW_TYPE_POPUP_MENU") return true;
-  }
-  return false;
-}
 
 // A user at the keyboard: once a popup menu is on screen, types the key
 // (a mnemonic or Escape). Works from its own thread and display connection,
@@ -175,38 +125,15 @@ TEST_F(TrayTest, LeftClickBringsTheClockForwardAndOpensNothing) {
   const unsigned long clock = probe.FindWindows("Kivo日历时钟").front();
 
   // Another program's window over the clock.
-  Display* other = XOpenDisplay(nullptr);
-  ASSERT_NE(other, nullptr);
-  const Window coverWindow = XCreateSimpleWindow(other, DefaultRootWindow(other), frame->GetPosition().x,
-                                                 frame->GetPosition().y, 400, 300, 0, 0, 0xFFFFFF);
-  XStoreName(other, coverWindow, "cover");
-  XMapRaised(other, coverWindow);
-  XFlush(other);
-  const auto stackedAbove = [&](unsigned long a, unsigned long b) {
-    Atom type;
-    int format;
-    unsigned long n, after;
-    unsigned char* data = nullptr;
-    int ia = -1, ib = -1;
-    Display* d = probe.display();
-    if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_CLIENT_LIST_STACKING", False), 0, 1024,
-                           False, XA_WINDOW, &type, &format, &n, &after, &data) == Success &&
-        data) {
-      const auto* list = reinterpret_cast<unsigned long*>(data);  // bottom to top
-      for (unsigned long i = 0; i < n; ++i) {
-        if (list[i] == a) ia = static_cast<int>(i);
-        if (list[i] == b) ib = static_cast<int>(i);
-      }
-      XFree(data);
-    }
-    return ia >= 0 && ib >= 0 && ia > ib;
-  };
-  ASSERT_TRUE(PumpUntil([&] { return stackedAbove(coverWindow, clock); }));
+  const CoverWindow cover(frame->GetPosition().x, frame->GetPosition().y);
+  const unsigned long coverWindow = cover.window();
+  ASSERT_NE(coverWindow, 0u);
+  ASSERT_TRUE(PumpUntil([&] { return StackedAbove(probe, coverWindow, clock); }));
 
   {
     MenuKeyboard user("Escape", std::chrono::seconds(3));  // closes a menu that should not be there
     ClickIcon(icon, 1);
-    EXPECT_TRUE(PumpUntil([&] { return stackedAbove(clock, coverWindow); })) << "the clock stayed behind";
+    EXPECT_TRUE(PumpUntil([&] { return StackedAbove(probe, clock, coverWindow); })) << "the clock stayed behind";
     EXPECT_FALSE(user.Finish()) << "a menu opened";
   }
 
@@ -220,7 +147,6 @@ TEST_F(TrayTest, LeftClickBringsTheClockForwardAndOpensNothing) {
     EXPECT_TRUE(probe.FindWindows("Kivo日历时钟").empty());
     EXPECT_FALSE(user.Finish()) << "a menu opened";
   }
-  XCloseDisplay(other);
 }
 
 TEST(TrayProgram, ExitFromTheTrayMenuEndsTheProgram) {

@@ -97,6 +97,40 @@ TEST_F(EndpointTest, AnythingElseIsAnsweredErrAndIgnored) {
   EXPECT_EQ(SendResultToClock(1126), SendResult::Ok);
 }
 
+TEST_F(EndpointTest, ShowIsServedOnlyWithItsHandlerAndOnlyInItsExactForm) {
+  std::atomic<int> shows{0};
+  const struct {
+    const char* name;
+    bool withHandler;
+    const char* line;
+    const char* answer;
+    int showsAfter;
+  } rows[] = {
+      {"no handler", false, "SHOW\n", "ERR\n", 0},
+      {"handled", true, "SHOW\n", "OK\n", 1},
+      {"lower case", true, "show\n", "ERR\n", 1},
+      {"argument", true, "SHOW 1\n", "ERR\n", 1},
+      {"blank after", true, "SHOW \n", "ERR\n", 1},
+      {"result line still works", true, "1124 1125\n", "OK\n", 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ClockEndpoint ep;
+    if (row.withHandler) ep.OnShow([&] { ++shows; });
+    ASSERT_TRUE(StartServer(ep));
+    EXPECT_EQ(Exchange(row.line), row.answer);
+    EXPECT_EQ(shows.load(), row.showsAfter);
+  }
+  {
+    ClockEndpoint ep;
+    ep.OnShow([&] { ++shows; });
+    ASSERT_TRUE(StartServer(ep));
+    EXPECT_TRUE(AskClockToShow());
+    EXPECT_EQ(shows.load(), 2);
+  }
+  EXPECT_FALSE(AskClockToShow(1000)) << "no clock";
+}
+
 TEST_F(EndpointTest, SocketOfADeadClockIsReplaced) {
   std::filesystem::create_directories(runtime.path() + "/KivoClock");
   ::chmod((runtime.path() + "/KivoClock").c_str(), 0700);
