@@ -98,7 +98,9 @@ void SetAutorun(bool wanted) {
   if (path.empty()) return;
   const bool exists = AutorunExists();
   if (wanted && !exists) {
-    const std::string exe = ExecutablePath();
+    // Started by the installed launcher, a login starts the clock the same way.
+    const char* launcher = std::getenv("KIVO_LAUNCHER");
+    const std::string exe = launcher && *launcher == '/' ? std::string(launcher) : ExecutablePath();
     char* cwd = ::getcwd(nullptr, 0);
     if (!exe.empty() && cwd && MakeFolders(AutostartFolder()))
       kivo::WriteFileAtomically(path, AutorunEntryText(exe, cwd));

@@ -86,6 +86,9 @@ TEST_F(InstallTest, TheLauncherPreparesTheWorkingFolderAndKeepsTheUsersFiles) {
   EXPECT_NE(ReadFile(workFolder() + "/Skin/Default/ClockSkin.xml").find("mine.png"), std::string::npos)
       << "the user's theme was overwritten";
   EXPECT_EQ(ReadFile(workFolder() + "/KivoConfig.ini"), "[界面]\n主题=Paper\n");
+  // Autostart records the launcher, so a login starts the clock the same way.
+  EXPECT_NE(ReadFile("/proc/" + std::to_string(clock->pid()) + "/environ").find("KIVO_LAUNCHER=" + prefix() + "/bin/kivo"),
+            std::string::npos);
 
   // A second launch finds the running clock, says so and ends.
   auto second = Launch();
