@@ -26,8 +26,10 @@ conky.text = [[${time %H:%M:%S}
 ${time %Y年%m月%d日} ${time %A}]]
 CONF
 
-# CPU seconds (user + system) and peak resident memory of a process.
-cpu() { awk '{print ($14 + $15) / '"$(getconf CLK_TCK)"'}' "/proc/$1/stat"; }
+# CPU seconds of a process (all its threads, to the nanosecond: the
+# scheduler's own count, finer than the 10 ms ticks of /proc/PID/stat) and
+# its peak resident memory.
+cpu() { cat /proc/"$1"/task/*/schedstat | awk '{ns += $1} END {printf "%.6f", ns / 1e9}'; }
 peak() { awk '/VmHWM/ {print $2 / 1024}' "/proc/$1/status"; }
 
 (cd "$work" && LC_TIME=zh_CN.UTF-8 HOME="$work" XDG_RUNTIME_DIR="$work" "$top/build/bin/KivoClock" >/dev/null 2>&1) &
@@ -43,7 +45,7 @@ c1=$(cpu "$clock"); p1=$(cpu "$peer")
 awk -v c0="$c0" -v c1="$c1" -v p0="$p0" -v p1="$p1" -v s="$seconds" \
     -v cm="$(peak "$clock")" -v pm="$(peak "$peer")" 'BEGIN {
   c = (c1 - c0) * 60 / s; p = (p1 - p0) * 60 / s;
-  printf "KivoClock: %.3f CPU s/min, peak RSS %.1f MB\n", c, cm;
-  printf "conky:     %.3f CPU s/min, peak RSS %.1f MB\n", p, pm;
+  printf "KivoClock: %.4f CPU s/min, peak RSS %.1f MB\n", c, cm;
+  printf "conky:     %.4f CPU s/min, peak RSS %.1f MB\n", p, pm;
   if (p > 0) printf "ratio KivoClock/conky: %.2f\n", c / p; else print "ratio: conky used no measurable CPU";
 }'

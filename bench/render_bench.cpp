@@ -2,6 +2,7 @@
 
 #include "clock/clock_frame.h"
 #include "core/region.h"
+#include "tests/support/test_support.h"
 #include "ui/clock_picture.h"
 
 #include <benchmark/benchmark.h>
@@ -11,8 +12,18 @@
 
 namespace {
 
+// A private copy of the shipped data: a clock window writes its files there.
+const kivo::test::TempDir& WorkingFolder() {
+  static const auto* dir = [] {
+    auto* d = new kivo::test::TempDir;
+    kivo::test::PrepareWorkingFolder(d->path());
+    return d;
+  }();
+  return *dir;
+}
+
 void Compose(benchmark::State& state, const char* theme) {
-  std::filesystem::current_path(KIVO_SOURCE_DIR "/data");
+  std::filesystem::current_path(WorkingFolder().path());
   KivoSkin skin;
   skin.Load(theme);
   kivo::ApplyTimeLocale(skin.m_regionCode);
@@ -27,9 +38,26 @@ void Compose(benchmark::State& state, const char* theme) {
   }
 }
 
+// What a tick composes: only the texts that changed are drawn again.
+void ComposeTick(benchmark::State& state, const char* theme) {
+  std::filesystem::current_path(WorkingFolder().path());
+  KivoSkin skin;
+  skin.Load(theme);
+  kivo::ApplyTimeLocale(skin.m_regionCode);
+  const kivo::Picture bg = kivo::Picture::LoadPng(kivo::BackgroundPath(theme, skin.m_backgroundName));
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  kivo::ClockComposer composer;
+  for (auto _ : state) {
+    tm.tm_sec = (tm.tm_sec + 1) % 60;
+    composer.Recycle(composer.Compose(skin, bg, 1.0, kivo::ClockTexts(skin, tm)));
+  }
+}
+
 // Composing and pushing to a real window, as the clock does on a tick.
 void RenderOnWindow(benchmark::State& state) {
-  std::filesystem::current_path(KIVO_SOURCE_DIR "/data");
+  std::filesystem::current_path(WorkingFolder().path());
   auto* frame = new KivoClockFrame(nullptr, wxID_ANY);
   frame->Show();
   for (int i = 0; i < 20; ++i) wxTheApp->Yield(true);
@@ -45,4 +73,5 @@ void RenderOnWindow(benchmark::State& state) {
 
 BENCHMARK_CAPTURE(Compose, Default, "Default")->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Compose, Paper, "Paper")->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ComposeTick, Default, "Default")->Unit(benchmark::kMicrosecond);
 BENCHMARK(RenderOnWindow)->Unit(benchmark::kMicrosecond);

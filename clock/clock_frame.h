@@ -8,6 +8,7 @@
 #include "core/remind/day_schedule.h"
 #include "platform/endpoint.h"
 #include "platform/shared_block.h"
+#include "ui/clock_picture.h"
 
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -123,6 +124,7 @@ class KivoClockFrame : public wxFrame {
   std::shared_ptr<struct ScheduleInbox> m_schedule;
   // The texts the clock shows now.
   std::vector<wxString> m_shownTexts;
+  kivo::ClockComposer m_composer;
   kivo::platform::TipBlock m_tipBlock;
 
  public:

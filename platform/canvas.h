@@ -23,8 +23,16 @@ class Canvas {
   // Draws a picture with its own alpha at (x, y) under the context's
   // current transformation.
   void DrawPicture(const kivo::Picture& picture, double x, double y);
+  // Like DrawPicture, but every pixel of the target takes the picture's
+  // (edge pixels reach beyond it), whatever the target held before.
+  void FillWithPicture(const kivo::Picture& picture, double x, double y);
+  // Draws a picture with its own alpha at pixel (x, y) of the target,
+  // whatever the current transformation: a plain blend, no filtering.
+  void DrawPixels(const kivo::Picture& picture, int x, int y);
 
  private:
+  void Paint(const kivo::Picture& picture, double x, double y, bool replace);
+
   kivo::Picture& m_target;
   std::unique_ptr<wxGraphicsContext> m_gc;
 };

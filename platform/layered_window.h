@@ -16,8 +16,9 @@ namespace kivo::platform {
 void MakeLayered(wxTopLevelWindow* window, const char* windowClass);
 
 // Replaces the window's picture and opacity. The window takes the picture's
-// size and does not move; an empty picture leaves nothing visible.
-void UpdateLayered(wxTopLevelWindow* window, kivo::Picture picture, uint8_t opacity);
+// size and does not move; an empty picture leaves nothing visible. Gives back
+// the picture shown before, whose pixels may be reused for the next one.
+kivo::Picture UpdateLayered(wxTopLevelWindow* window, kivo::Picture picture, uint8_t opacity);
 
 // The picture the window shows now (empty before the first update).
 const kivo::Picture& LayeredPicture(wxTopLevelWindow* window);

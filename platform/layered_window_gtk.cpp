@@ -3,6 +3,10 @@
 #include <gtk/gtk.h>
 #include <wx/toplevel.h>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 namespace kivo::platform {
 namespace {
 
@@ -15,6 +19,7 @@ struct LayeredState {
   int x = 0, y = 0;
   // Pixels of alpha above 0; nullptr before the first picture.
   cairo_region_t* opaque = nullptr;
+  std::vector<cairo_rectangle_int_t> opaqueRects;
 
   ~LayeredState() {
     if (opaque) cairo_region_destroy(opaque);
@@ -23,33 +28,87 @@ struct LayeredState {
 
 const char kStateKey[] = "kivo-layered-state";
 
-GtkWidget* Widget(wxTopLevelWindow* window) { return GTK_WIDGET(window->GetHandle()); }
+GtkWidget* Widget(wxTopLevelWindow* window) {
+  return GTK_WIDGET(window->GetHandle());
+}
 
 LayeredState* State(wxTopLevelWindow* window) {
   return static_cast<LayeredState*>(g_object_get_data(G_OBJECT(Widget(window)), kStateKey));
 }
 
-// Runs of pixels with alpha above 0, row by row. (GDK's own helper counts
-// pixels below half alpha as outside.)
-cairo_region_t* OpaqueRegion(const kivo::Picture& picture) {
-  cairo_region_t* region = cairo_region_create();
+// Rectangles covering the pixels with alpha above 0: runs of such pixels,
+// with equal runs of neighbouring rows merged into one rectangle. (GDK's own
+// helper counts pixels below half alpha as outside.)
+std::vector<cairo_rectangle_int_t> OpaqueRectangles(const kivo::Picture& picture) {
+  std::vector<cairo_rectangle_int_t> rects;
   const uint8_t* data = picture.Data();
-  if (!data) return region;
+  if (!data) return rects;
   const int w = picture.Width(), h = picture.Height(), stride = picture.Stride();
+  size_t lastRowStart = 0, lastRowEnd = 0;  // the previous row's runs in rects
   for (int y = 0; y < h; ++y) {
     const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
-    int x = 0;
-    while (x < w) {
+    const size_t rowStart = rects.size();
+    for (int x = 0; x < w;) {
       while (x < w && (row[x] >> 24) == 0) ++x;
       const int start = x;
       while (x < w && (row[x] >> 24) != 0) ++x;
-      if (x > start) {
-        const cairo_rectangle_int_t r{start, y, x - start, 1};
-        cairo_region_union_rectangle(region, &r);
-      }
+      if (x > start) rects.push_back({start, y, x - start, 1});
+    }
+    const size_t count = rects.size() - rowStart;
+    bool same = count > 0 && count == lastRowEnd - lastRowStart;
+    for (size_t i = 0; same && i < count; ++i) {
+      const auto &a = rects[lastRowStart + i], &b = rects[rowStart + i];
+      same = a.x == b.x && a.width == b.width && a.y + a.height == y;
+    }
+    if (same) {
+      for (size_t i = 0; i < count; ++i) ++rects[lastRowStart + i].height;
+      rects.resize(rowStart);
+    } else {
+      lastRowStart = rowStart;
+      lastRowEnd = rects.size();
     }
   }
-  return region;
+  return rects;
+}
+
+// Whether any pixel inside area turned from transparent to not, or back.
+bool OpacityChanged(const kivo::Picture& a, const kivo::Picture& b, const cairo_rectangle_int_t& area) {
+  for (int y = area.y; y < area.y + area.height; ++y) {
+    const auto* ra = reinterpret_cast<const uint32_t*>(a.Data() + y * a.Stride());
+    const auto* rb = reinterpret_cast<const uint32_t*>(b.Data() + y * b.Stride());
+    for (int x = area.x; x < area.x + area.width; ++x)
+      if (((ra[x] >> 24) == 0) != ((rb[x] >> 24) == 0)) return true;
+  }
+  return false;
+}
+
+bool SameRectangles(const std::vector<cairo_rectangle_int_t>& a,
+                    const std::vector<cairo_rectangle_int_t>& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto& p, const auto& q) {
+           return p.x == q.x && p.y == q.y && p.width == q.width && p.height == q.height;
+         });
+}
+
+// The smallest rectangle holding every pixel that differs between two
+// pictures of the same size; empty when they are equal.
+cairo_rectangle_int_t ChangedArea(const kivo::Picture& a, const kivo::Picture& b) {
+  const int w = a.Width(), h = a.Height(), stride = a.Stride();
+  int top = h, bottom = -1, left = w, right = -1;
+  for (int y = 0; y < h; ++y) {
+    const auto* ra = reinterpret_cast<const uint32_t*>(a.Data() + y * stride);
+    const auto* rb = reinterpret_cast<const uint32_t*>(b.Data() + y * stride);
+    if (std::memcmp(ra, rb, static_cast<size_t>(w) * 4) == 0) continue;
+    top = std::min(top, y);
+    bottom = y;
+    int x = 0;
+    while (ra[x] == rb[x]) ++x;
+    left = std::min(left, x);
+    x = w - 1;
+    while (ra[x] == rb[x]) --x;
+    right = std::max(right, x);
+  }
+  if (bottom < 0) return {0, 0, 0, 0};
+  return {left, top, right - left + 1, bottom - top + 1};
 }
 
 void ApplyShapes(GtkWidget* widget, LayeredState* st) {
@@ -80,7 +139,11 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
   return TRUE;  // the client area has nothing to add
 }
 
-void OnRealize(GtkWidget* widget, gpointer data) { ApplyShapes(widget, static_cast<LayeredState*>(data)); }
+// Also when a compositor comes or goes, since shapes are otherwise sent
+// only when the picture's opaque pixels change.
+void OnShapesNeeded(GtkWidget* widget, gpointer data) {
+  ApplyShapes(widget, static_cast<LayeredState*>(data));
+}
 
 gboolean OnMapped(GtkWidget* widget, GdkEvent*, gpointer data) {
   auto* st = static_cast<LayeredState*>(data);
@@ -95,7 +158,9 @@ void OnUnmap(GtkWidget* widget, gpointer data) {
   gtk_window_get_position(GTK_WINDOW(widget), &st->x, &st->y);
 }
 
-void DestroyState(gpointer data) { delete static_cast<LayeredState*>(data); }
+void DestroyState(gpointer data) {
+  delete static_cast<LayeredState*>(data);
+}
 
 }  // namespace
 
@@ -110,7 +175,8 @@ void MakeLayered(wxTopLevelWindow* window, const char* windowClass) {
   gtk_window_set_wmclass(GTK_WINDOW(widget), windowClass, windowClass);
   G_GNUC_END_IGNORE_DEPRECATIONS
   g_signal_connect(widget, "draw", G_CALLBACK(OnDraw), st);
-  g_signal_connect_after(widget, "realize", G_CALLBACK(OnRealize), st);
+  g_signal_connect_after(widget, "realize", G_CALLBACK(OnShapesNeeded), st);
+  g_signal_connect(widget, "composited-changed", G_CALLBACK(OnShapesNeeded), st);
   g_signal_connect(widget, "map-event", G_CALLBACK(OnMapped), st);
   g_signal_connect(widget, "unmap", G_CALLBACK(OnUnmap), st);
   // Nothing visible and nothing clickable until the first picture.
@@ -118,14 +184,29 @@ void MakeLayered(wxTopLevelWindow* window, const char* windowClass) {
   ApplyShapes(widget, st);
 }
 
-void UpdateLayered(wxTopLevelWindow* window, kivo::Picture picture, uint8_t opacity) {
+kivo::Picture UpdateLayered(wxTopLevelWindow* window, kivo::Picture picture, uint8_t opacity) {
   LayeredState* st = State(window);
-  if (!st) return;
+  if (!st) return picture;
   GtkWidget* widget = Widget(window);
   const int w = picture.Width(), h = picture.Height();
-  if (st->opaque) cairo_region_destroy(st->opaque);
-  st->opaque = OpaqueRegion(picture);
-  st->picture = std::move(picture);
+  const bool sameSize = st->picture.IsOk() && picture.IsOk() && st->picture.Width() == w &&
+                        st->picture.Height() == h && st->picture.Stride() == picture.Stride();
+  // A tick usually changes a few texts: only their area is drawn again.
+  const cairo_rectangle_int_t changed = sameSize && opacity == st->opacity
+                                            ? ChangedArea(st->picture, picture)
+                                            : cairo_rectangle_int_t{0, 0, w, h};
+  // Shapes go to the display server only when the opaque pixels moved.
+  bool newShape = false;
+  if (!sameSize || OpacityChanged(st->picture, picture, changed)) {
+    std::vector<cairo_rectangle_int_t> rects = OpaqueRectangles(picture);
+    newShape = !st->opaque || !SameRectangles(rects, st->opaqueRects);
+    if (newShape) {
+      if (st->opaque) cairo_region_destroy(st->opaque);
+      st->opaque = cairo_region_create_rectangles(rects.data(), static_cast<int>(rects.size()));
+      st->opaqueRects = std::move(rects);
+    }
+  }
+  std::swap(st->picture, picture);
   st->opacity = opacity;
   // An empty picture keeps a 1 x 1 window with nothing in it.
   const wxSize size(w > 0 ? w : 1, h > 0 ? h : 1);
@@ -137,8 +218,12 @@ void UpdateLayered(wxTopLevelWindow* window, kivo::Picture picture, uint8_t opac
     else
       window->SetSize(size);
   }
-  ApplyShapes(widget, st);
-  gtk_widget_queue_draw(widget);
+  if (newShape) ApplyShapes(widget, st);
+  if (!sameSize)
+    gtk_widget_queue_draw(widget);
+  else if (changed.width > 0)
+    gtk_widget_queue_draw_area(widget, changed.x, changed.y, changed.width, changed.height);
+  return picture;
 }
 
 const kivo::Picture& LayeredPicture(wxTopLevelWindow* window) {

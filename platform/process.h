@@ -4,9 +4,14 @@
 namespace kivo::platform {
 
 // Asks for the X11 display backend (positions, keep-above, shapes and move
-// drags need it; under Wayland this runs through XWayland) and makes the
+// drags need it; under Wayland this runs through XWayland), keeps the toolkit
+// from loading OpenGL, which none of the programs draws with, and makes the
 // character type UTF-8.
 void PrepareProcess();
+
+// Call once the toolkit has started: programs started from here on get the
+// environment this process was given.
+void ToolkitStarted();
 
 // Sends toolkit log messages to standard error instead of modal dialogs.
 void LogToStderr();

@@ -8,6 +8,13 @@
 #include <wx/snglinst.h>
 
 class KivoAppBase : public wxApp {
+ public:
+  bool Initialize(int& argc, wxChar** argv) override {
+    const bool ok = wxApp::Initialize(argc, argv);
+    kivo::platform::ToolkitStarted();
+    return ok;
+  }
+
  protected:
   // Takes the per-user lock named by the format ("KivoClock-%s") and the
   // login name; false when another process of this user holds it.
@@ -26,9 +33,9 @@ class KivoAppBase : public wxApp {
   wxSingleInstanceChecker* m_checker = nullptr;
 };
 
-#define KIVO_IMPLEMENT_APP(AppClass)      \
-  wxIMPLEMENT_APP_NO_MAIN(AppClass);      \
-  int main(int argc, char** argv) {       \
-    kivo::platform::PrepareProcess();     \
-    return wxEntry(argc, argv);           \
+#define KIVO_IMPLEMENT_APP(AppClass)  \
+  wxIMPLEMENT_APP_NO_MAIN(AppClass);  \
+  int main(int argc, char** argv) {   \
+    kivo::platform::PrepareProcess(); \
+    return wxEntry(argc, argv);       \
   }

@@ -6,6 +6,9 @@
 
 #include <wx/graphics.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace kivo {
 
 PictureSize ScaledSize(int bgWidth, int bgHeight, double zoom) {
@@ -26,24 +29,94 @@ kivo::Picture ComposeClock(const KivoSkin& skin, const kivo::Picture& background
 
 kivo::Picture ComposeClock(const KivoSkin& skin, const kivo::Picture& background, double zoom,
                            const std::vector<wxString>& texts) {
+  return ClockComposer().Compose(skin, background, zoom, texts);
+}
+
+namespace {
+
+bool SameLook(const SkinElement& a, const SkinElement& b) {
+  return a.font.faceName == b.font.faceName && a.font.pointSize == b.font.pointSize &&
+         a.font.weight == b.font.weight && a.font.style == b.font.style && a.colour == b.colour &&
+         a.x == b.x && a.y == b.y && a.align == b.align;
+}
+
+}  // namespace
+
+ClockComposer::Layer ClockComposer::DrawLayer(const SkinElement& el, double zoom, const wxString& text,
+                                              PictureSize size) {
+  Layer layer{el, zoom, text, size, kivo::Picture(), 0, 0};
+  if (text.empty()) return layer;
+  const wxFont font = ToWxFont(el.font);
+  const wxColour colour = ToWxColour(el.colour);
+
+  // Measured under the same scale as it is drawn: hinted metrics depend on it.
+  kivo::Picture probe(1, 1);
+  platform::Canvas measure(probe);
+  wxGraphicsContext* gc = measure.Context();
+  if (!gc) return layer;
+  gc->Scale(zoom, zoom);
+  gc->SetFont(font, colour);
+  double width = 0, height = 0;
+  gc->GetTextExtent(text, &width, &height);
+  const double left = el.x - width * el.align, top = el.y;
+
+  // Ink may reach past the text's box (italics, accents): a margin of half a
+  // line keeps it. Only what lands on the picture is kept.
+  const double margin = std::ceil(height * zoom / 2) + 2;
+  const auto clampToInt = [](double v, int lo, int hi) {
+    return std::isfinite(v) ? static_cast<int>(std::clamp(v, double(lo), double(hi))) : lo;
+  };
+  const int x0 = clampToInt(std::floor(left * zoom - margin), 0, size.width);
+  const int y0 = clampToInt(std::floor(top * zoom - margin), 0, size.height);
+  const int x1 = clampToInt(std::ceil((left + width) * zoom + margin), 0, size.width);
+  const int y1 = clampToInt(std::ceil((top + height) * zoom + margin), 0, size.height);
+  if (x1 <= x0 || y1 <= y0) return layer;
+
+  layer.picture = kivo::Picture(x1 - x0, y1 - y0);
+  layer.x = x0;
+  layer.y = y0;
+  platform::Canvas canvas(layer.picture);
+  gc = canvas.Context();
+  if (!gc) return layer;
+  // Whole-pixel shifts only, so every glyph lands exactly where it would on
+  // the picture itself.
+  gc->Translate(-x0, -y0);
+  gc->Scale(zoom, zoom);
+  gc->SetFont(font, colour);
+  gc->DrawText(text, left, top);
+  return layer;
+}
+
+kivo::Picture ClockComposer::Compose(const KivoSkin& skin, const kivo::Picture& background, double zoom,
+                                     const std::vector<wxString>& texts) {
   const PictureSize size = ScaledSize(background.Width(), background.Height(), zoom);
-  kivo::Picture picture(size.width, size.height);
+  kivo::Picture picture = m_spare.Width() == size.width && m_spare.Height() == size.height
+                              ? std::move(m_spare)
+                              : kivo::Picture(size.width, size.height);
+  m_spare = kivo::Picture();
   platform::Canvas canvas(picture);
   wxGraphicsContext* gc = canvas.Context();
   if (!gc) return picture;
   gc->Scale(zoom, zoom);
-  canvas.DrawPicture(background, 0, 0);
+  // Replaces whatever a reused picture held.
+  canvas.FillWithPicture(background, 0, 0);
+
+  std::vector<Layer> layers;
   size_t next = 0;
   for (const SkinElement& el : skin.m_elements) {
     if (!el.shown) continue;
     if (next >= texts.size()) break;
-    const wxString& text = texts[next++];
-    if (text.empty()) continue;
-    gc->SetFont(ToWxFont(el.font), ToWxColour(el.colour));
-    double width = 0, height = 0;
-    gc->GetTextExtent(text, &width, &height);
-    gc->DrawText(text, el.x - width * el.align, el.y);
+    const wxString& text = texts[next];
+    Layer* kept = next < m_layers.size() ? &m_layers[next] : nullptr;
+    ++next;
+    if (kept && kept->zoom == zoom && kept->text == text && kept->size.width == size.width &&
+        kept->size.height == size.height && SameLook(kept->element, el))
+      layers.push_back(std::move(*kept));
+    else
+      layers.push_back(DrawLayer(el, zoom, text, size));
+    canvas.DrawPixels(layers.back().picture, layers.back().x, layers.back().y);
   }
+  m_layers = std::move(layers);
   return picture;
 }
 

@@ -27,4 +27,30 @@ kivo::Picture ComposeClock(const KivoSkin& skin, const kivo::Picture& background
 kivo::Picture ComposeClock(const KivoSkin& skin, const kivo::Picture& background, double zoom,
                            const std::vector<wxString>& texts);
 
+// Composes clock pictures like ComposeClock, keeping each text drawn on a
+// layer of its own so that a tick lays out only the texts that changed (the
+// seconds, say) instead of every text of the skin.
+class ClockComposer {
+ public:
+  kivo::Picture Compose(const KivoSkin& skin, const kivo::Picture& background, double zoom,
+                        const std::vector<wxString>& texts);
+  // Hands back a picture no longer shown, whose pixels the next picture of
+  // the same size may take over instead of new ones.
+  void Recycle(kivo::Picture spare) { m_spare = std::move(spare); }
+
+ private:
+  struct Layer {
+    SkinElement element;
+    double zoom = 0;
+    wxString text;
+    PictureSize size;
+    kivo::Picture picture;
+    int x = 0, y = 0;  // where the layer goes, in pixels of the picture
+  };
+  static Layer DrawLayer(const SkinElement& element, double zoom, const wxString& text, PictureSize size);
+
+  std::vector<Layer> m_layers;
+  kivo::Picture m_spare;
+};
+
 }  // namespace kivo

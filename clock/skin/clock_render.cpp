@@ -11,14 +11,16 @@ void KivoClockFrame::ApplyTheme() {
   ApplyRegion();
 }
 
-void KivoClockFrame::ApplyRegion() { kivo::ApplyTimeLocale(m_config.m_skin.m_regionCode); }
+void KivoClockFrame::ApplyRegion() {
+  kivo::ApplyTimeLocale(m_config.m_skin.m_regionCode);
+}
 
 bool KivoClockFrame::Render() {
   if (!m_config.m_showClock) return true;
   m_shownTexts = kivo::ClockTexts(m_config.m_skin, m_tm);
-  kivo::platform::UpdateLayered(
-      this, kivo::ComposeClock(m_config.m_skin, m_config.m_background, m_config.m_zoom, m_shownTexts),
-      m_blend.alpha);
+  m_composer.Recycle(kivo::platform::UpdateLayered(
+      this, m_composer.Compose(m_config.m_skin, m_config.m_background, m_config.m_zoom, m_shownTexts),
+      m_blend.alpha));
   return true;
 }
 

@@ -1,9 +1,15 @@
 #include "ui/clock_picture.h"
 
 #include "core/region.h"
+#include "platform/canvas.h"
 #include "tests/support/test_support.h"
+#include "ui/skin_font.h"
 
 #include <gtest/gtest.h>
+#include <wx/graphics.h>
+
+#include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -60,31 +66,40 @@ TEST(ClockPicture, SizeIsTruncatedNotRounded) {
     EXPECT_EQ(s.height, c.eh);
   }
   KivoSkin skin;
-  EXPECT_FALSE(kivo::ComposeClock(skin, Solid(201, 99, 0xFF000000), 1.5, kivo::test::MorningOf7March2024()).IsOk() == false);
-  EXPECT_EQ(kivo::ComposeClock(skin, Solid(201, 99, 0xFF000000), 1.5, kivo::test::MorningOf7March2024()).Width(), 301);
-  EXPECT_FALSE(kivo::ComposeClock(skin, kivo::Picture(), 1.0, kivo::test::MorningOf7March2024()).IsOk()) << "no picture gives 0 x 0";
+  EXPECT_FALSE(
+      kivo::ComposeClock(skin, Solid(201, 99, 0xFF000000), 1.5, kivo::test::MorningOf7March2024()).IsOk() ==
+      false);
+  EXPECT_EQ(
+      kivo::ComposeClock(skin, Solid(201, 99, 0xFF000000), 1.5, kivo::test::MorningOf7March2024()).Width(),
+      301);
+  EXPECT_FALSE(kivo::ComposeClock(skin, kivo::Picture(), 1.0, kivo::test::MorningOf7March2024()).IsOk())
+      << "no picture gives 0 x 0";
 }
 
 TEST(ClockPicture, TextIsAnchoredByItsAlignmentAndScaledByZoom) {
   const uint32_t bg = 0xFF000000;
   KivoSkin skin;
   skin.m_elements = {Text("%H:%M", 200, 0.0)};
-  const auto [l0, r0] = InkColumns(kivo::ComposeClock(skin, Solid(400, 60, bg), 1.0, kivo::test::MorningOf7March2024()), bg);
+  const auto [l0, r0] =
+      InkColumns(kivo::ComposeClock(skin, Solid(400, 60, bg), 1.0, kivo::test::MorningOf7March2024()), bg);
   ASSERT_LT(l0, r0) << "nothing drawn";
   const int width = r0 - l0;
   EXPECT_NEAR(l0, 200, 4);
 
   skin.m_elements = {Text("%H:%M", 200, 1.0)};
-  const auto [l1, r1] = InkColumns(kivo::ComposeClock(skin, Solid(400, 60, bg), 1.0, kivo::test::MorningOf7March2024()), bg);
+  const auto [l1, r1] =
+      InkColumns(kivo::ComposeClock(skin, Solid(400, 60, bg), 1.0, kivo::test::MorningOf7March2024()), bg);
   EXPECT_NEAR(r1, 200, 4) << "right-aligned text ends at x";
 
   skin.m_elements = {Text("%H:%M", 200, 0.5)};
-  const auto [l2, r2] = InkColumns(kivo::ComposeClock(skin, Solid(400, 60, bg), 1.0, kivo::test::MorningOf7March2024()), bg);
+  const auto [l2, r2] =
+      InkColumns(kivo::ComposeClock(skin, Solid(400, 60, bg), 1.0, kivo::test::MorningOf7March2024()), bg);
   EXPECT_NEAR((l2 + r2) / 2.0, 200, 4) << "centred on x";
 
   // At zoom 2 everything doubles: position and size.
   skin.m_elements = {Text("%H:%M", 100, 0.0)};
-  const auto [l3, r3] = InkColumns(kivo::ComposeClock(skin, Solid(200, 30, bg), 2.0, kivo::test::MorningOf7March2024()), bg);
+  const auto [l3, r3] =
+      InkColumns(kivo::ComposeClock(skin, Solid(200, 30, bg), 2.0, kivo::test::MorningOf7March2024()), bg);
   EXPECT_NEAR(l3, 200, 6);
   EXPECT_NEAR(r3 - l3, 2 * width, 8);
   (void)l1;
@@ -95,7 +110,8 @@ TEST(ClockPicture, HiddenAndEmptyElementsDrawNothing) {
   KivoSkin skin;
   skin.m_elements = {Text("%H:%M", 10, 0.0), Text("", 10, 0.0)};
   skin.m_elements[0].shown = false;
-  const kivo::Picture p = kivo::ComposeClock(skin, Solid(100, 40, bg), 1.0, kivo::test::MorningOf7March2024());
+  const kivo::Picture p =
+      kivo::ComposeClock(skin, Solid(100, 40, bg), 1.0, kivo::test::MorningOf7March2024());
   const auto [l, r] = InkColumns(p, bg);
   EXPECT_GT(l, r) << "something was drawn";
 }
@@ -105,7 +121,8 @@ TEST(ClockPicture, TransparentBackgroundStaysTransparentAndTextKeepsItsColour) {
   SkinElement red = Text("%%%%%%%%", 5, 0.0);
   red.colour = {255, 0, 0, 254};
   skin.m_elements = {red};
-  const kivo::Picture p = kivo::ComposeClock(skin, kivo::Picture(120, 50), 1.0, kivo::test::MorningOf7March2024());
+  const kivo::Picture p =
+      kivo::ComposeClock(skin, kivo::Picture(120, 50), 1.0, kivo::test::MorningOf7March2024());
   EXPECT_EQ(p.AlphaAt(119, 49), 0);
   bool sawRed = false;
   for (int y = 0; y < p.Height(); ++y)
@@ -121,11 +138,109 @@ TEST(ClockPicture, WeekdayFollowsTheRegionCode) {
   KivoSkin skin;
   skin.m_elements = {Text("%A", 0, 0.0)};
   ASSERT_TRUE(kivo::ApplyTimeLocale("us"));
-  const auto [lu, ru] = InkColumns(kivo::ComposeClock(skin, Solid(400, 60, bg), 1.0, kivo::test::MorningOf7March2024()), bg);
+  const auto [lu, ru] =
+      InkColumns(kivo::ComposeClock(skin, Solid(400, 60, bg), 1.0, kivo::test::MorningOf7March2024()), bg);
   ASSERT_TRUE(kivo::ApplyTimeLocale("chs"));
-  const auto [lc, rc] = InkColumns(kivo::ComposeClock(skin, Solid(400, 60, bg), 1.0, kivo::test::MorningOf7March2024()), bg);
+  const auto [lc, rc] =
+      InkColumns(kivo::ComposeClock(skin, Solid(400, 60, bg), 1.0, kivo::test::MorningOf7March2024()), bg);
   // "Thursday" and "星期四" differ in width; both draw.
   EXPECT_LT(lu, ru);
   EXPECT_LT(lc, rc);
   EXPECT_NE(ru - lu, rc - lc);
+}
+
+namespace {
+
+// Largest difference of any channel between two pictures of the same size.
+int LargestDifference(const kivo::Picture& a, const kivo::Picture& b) {
+  int worst = 0;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x)
+      for (int shift = 0; shift < 32; shift += 8)
+        worst = std::max(worst, std::abs(static_cast<int>((PixelOf(a, x, y) >> shift) & 0xFF) -
+                                         static_cast<int>((PixelOf(b, x, y) >> shift) & 0xFF)));
+  return worst;
+}
+
+bool SamePixels(const kivo::Picture& a, const kivo::Picture& b) {
+  return a.Width() == b.Width() && a.Height() == b.Height() && LargestDifference(a, b) == 0;
+}
+
+}  // namespace
+
+// A composer keeps texts drawn on earlier calls; whatever changes in between,
+// each picture must equal one composed from scratch, also when it reuses the
+// pixels of a picture handed back.
+TEST(ClockComposer, EveryPictureEqualsOneComposedAfresh) {
+  KivoSkin skin;
+  skin.m_elements = {Text("%H:%M:%S", 150, 0.5), Text("%Y-%m-%d", 10, 0.0), Text("%A", 290, 1.0)};
+  skin.m_elements[1].y = 40;
+  skin.m_elements[2].y = 40;
+  const kivo::Picture bg = Solid(300, 80, 0xFF203040);
+  std::tm tm = kivo::test::MorningOf7March2024();
+
+  kivo::ClockComposer composer;
+  const struct Step {
+    const char* what;
+    std::function<void()> change;
+    double zoom;
+  } steps[] = {
+      {"first picture", [] {}, 1.0},
+      {"same time again", [] {}, 1.0},
+      {"next second", [&] { ++tm.tm_sec; }, 1.0},
+      {"a colour changes",
+       [&] {
+         skin.m_elements[1].colour = {255, 0, 0, 254};
+       },
+       1.0},
+      {"an element moves", [&] { skin.m_elements[2].x = 200; }, 1.0},
+      {"the font grows", [&] { skin.m_elements[0].font.pointSize = 28; }, 1.0},
+      {"zoomed in", [] {}, 2.0},
+      {"an element is hidden", [&] { skin.m_elements[0].shown = false; }, 2.0},
+      {"zoomed out, shown again", [&] { skin.m_elements[0].shown = true; }, 0.5},
+      {"text off the picture", [&] { skin.m_elements[1].x = 5000; }, 1.0},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    const std::vector<wxString> texts = kivo::ClockTexts(skin, tm);
+    kivo::Picture picture = composer.Compose(skin, bg, step.zoom, texts);
+    EXPECT_TRUE(SamePixels(picture, kivo::ComposeClock(skin, bg, step.zoom, texts)));
+    composer.Recycle(std::move(picture));
+  }
+}
+
+// Texts are drawn apart and then laid over the background: the result may
+// differ from drawing straight onto it by rounding only.
+TEST(ClockComposer, LooksLikeTextDrawnStraightOntoTheBackground) {
+  KivoSkin skin;
+  skin.m_elements = {Text("%H:%M:%S", 150, 0.5), Text("%A", 290, 1.0)};
+  skin.m_elements[1].font.style = 93;
+  skin.m_elements[1].colour = {108, 203, 255, 254};
+  const kivo::Picture bg = Solid(300, 80, 0xFF203040);
+  const std::tm tm = kivo::test::MorningOf7March2024();
+  for (const double zoom : {0.5, 1.0, 1.5}) {
+    SCOPED_TRACE(zoom);
+    const std::vector<wxString> texts = kivo::ClockTexts(skin, tm);
+    const kivo::Picture composed = kivo::ComposeClock(skin, bg, zoom, texts);
+
+    const auto size = kivo::ScaledSize(bg.Width(), bg.Height(), zoom);
+    kivo::Picture direct(size.width, size.height);
+    {
+      kivo::platform::Canvas canvas(direct);
+      wxGraphicsContext* gc = canvas.Context();
+      ASSERT_NE(gc, nullptr);
+      gc->Scale(zoom, zoom);
+      canvas.DrawPicture(bg, 0, 0);
+      for (size_t i = 0; i < texts.size(); ++i) {
+        const SkinElement& el = skin.m_elements[i];
+        gc->SetFont(kivo::ToWxFont(el.font), kivo::ToWxColour(el.colour));
+        double w = 0, h = 0;
+        gc->GetTextExtent(texts[i], &w, &h);
+        gc->DrawText(texts[i], el.x - w * el.align, el.y);
+      }
+    }
+    EXPECT_LE(LargestDifference(composed, direct), 2);
+    EXPECT_NE(InkColumns(composed, 0xFF203040).second, -1) << "some text was drawn";
+  }
 }
