@@ -86,7 +86,8 @@ TEST_F(SaveFaultTest, AFailedSaveOfAnyFileLeavesTheOldOneWhole) {
     std::string file;
     std::function<bool()> save;
   } savers[] = {
-      {"settings", dir / "KivoConfig.ini", [&] { return config.SaveOptions() && config.SavePosition(); }},
+      {"settings: options", dir / "KivoConfig.ini", [&] { return config.SaveOptions(); }},
+      {"settings: position", dir / "KivoConfig.ini", [&] { return config.SavePosition(); }},
       {"clock skin", dir / "Skin/T/ClockSkin.xml", [&] { return skin.Save(); }},
       {"tip skin", dir / "Skin/T/TipSkin.xml", [&] { return tip.Save(); }},
   };
