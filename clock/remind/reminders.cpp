@@ -23,9 +23,32 @@ class KivoLoadTaskThread : public wxThread {
       : wxThread(wxTHREAD_DETACHED), m_inbox(std::move(inbox)), m_number(number), m_now(now) {}
 
  protected:
+  static constexpr unsigned kRetryMs = 500;
+
+  // Whether the window is there and no later load has started.
+  bool Wanted() const {
+    std::lock_guard<std::mutex> lock(m_inbox->mutex);
+    return m_inbox->open && m_inbox->started == m_number;
+  }
+
+  bool SameMinute() const {
+    const std::time_t t = std::time(nullptr);
+    std::tm now{};
+    localtime_r(&t, &now);
+    return now.tm_min == m_now.tm_min && now.tm_hour == m_now.tm_hour && now.tm_yday == m_now.tm_yday &&
+           now.tm_year == m_now.tm_year;
+  }
+
   ExitCode Entry() override {
     wxString failure;
     DaySchedule loaded = kivo::LoadDaySchedule(kTaskFile, m_now, &failure);
+    // A load that met the file locked by another program is tried again while
+    // its minute lasts: the tick of the next minute would try again too, but
+    // only look past that minute, and a group due on it would be lost.
+    while (!loaded.loadedOn.IsValid() && !TestDestroy() && Wanted() && SameMinute()) {
+      wxThread::Sleep(kRetryMs);
+      if (Wanted() && SameMinute()) loaded = kivo::LoadDaySchedule(kTaskFile, m_now, &failure);
+    }
     std::lock_guard<std::mutex> lock(m_inbox->mutex);
     if (!m_inbox->open) return nullptr;
     if (m_number > m_inbox->installed) {

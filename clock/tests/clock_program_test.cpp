@@ -1,6 +1,5 @@
 // KivoClock started as a program, as a user starts it.
 
-#include "platform/unique_fd.h"
 #include "tests/support/child_process.h"
 #include "tests/support/gui_support.h"
 #include "tests/support/test_support.h"
@@ -12,8 +11,6 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <thread>
 
 using namespace kivo::test;
@@ -49,18 +46,7 @@ class ProgramTest : public ::testing::Test {
   }
 
   std::string Answer(const std::string& line) {
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s/run/KivoClock/clock.sock", home.path().c_str());
-    kivo::platform::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM, 0));
-    if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return "<none>";
-    const std::string out = line + "\n";
-    (void)!::send(fd.get(), out.data(), out.size(), MSG_NOSIGNAL);
-    timeval tv{5, 0};
-    setsockopt(fd.get(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    char buf[16];
-    const ssize_t n = ::recv(fd.get(), buf, sizeof buf, 0);
-    return n > 0 ? std::string(buf, n) : "";
+    return ExchangeOverSocket(home.path() + "/run/KivoClock/clock.sock", line + "\n");
   }
 
   TempDir work;
@@ -118,7 +104,8 @@ TEST_F(ProgramTest, SecondStartIsTurnedAwayAndTheFirstKeepsRunning) {
   EXPECT_NE(probe.Title(message), "Kivo日历时钟");
   SleepMs(300);
   const Rect box = probe.Geometry(message);
-  probe.MoveMouse(box.x + box.width / 2, box.y + box.height / 2);  // no window manager: focus follows the pointer
+  probe.MoveMouse(box.x + box.width / 2,
+                  box.y + box.height / 2);  // no window manager: focus follows the pointer
   probe.PressKey("Return");
   EXPECT_NE(second->Wait(8000), -1000) << "the second start did not end";
   EXPECT_TRUE(first->Running());
@@ -130,7 +117,8 @@ TEST_F(ProgramTest, AKilledClockLeavesNothingThatBlocksTheNextStart) {
   ASSERT_NE(WaitForClock(*first), 0u);
   first->Kill(SIGKILL);
   first->Wait(5000);
-  EXPECT_TRUE(std::filesystem::exists(home.path() + "/run/KivoClock/clock.sock")) << "no stale socket to test with";
+  EXPECT_TRUE(std::filesystem::exists(home.path() + "/run/KivoClock/clock.sock"))
+      << "no stale socket to test with";
   auto next = Start();
   EXPECT_NE(WaitForClock(*next), 0u) << "a killed clock blocked the next start";
   EXPECT_EQ(Answer("1124 1126"), "OK\n");
@@ -147,17 +135,21 @@ TEST_F(ProgramTest, BadFilesNeverStopTheClockOrShowADialog) {
       {"malformed settings", "[位置\nX=\n=\n[[[界面]]\n主题", "", ""},
       {"huge settings", "[界面]\n主题=" + huge + "\n", "", ""},
       {"binary settings", std::string("\xFF\xFE\x00\xD8garbage\x00\x01", 13), "", ""},
-      {"wrong skin root", "", "<?xml version=\"1.0\"?><ApplicationConfig><显示条目/></ApplicationConfig>", ""},
+      {"wrong skin root", "", "<?xml version=\"1.0\"?><ApplicationConfig><显示条目/></ApplicationConfig>",
+       ""},
       {"huge element text", "",
        "<ApplictionConfig><背景图片>bg.png</背景图片><显示条目><T 显示=\"1\" 字号=\"30\">" + huge +
            "</T></显示条目></ApplictionConfig>",
        ""},
       {"absurd numbers", "[界面]\n缩放大小=1e308\n不透明度=99999\n",
-       "<ApplictionConfig><背景图片>bg.png</背景图片><显示条目><T 显示=\"1\" 字号=\"2147483647\" X=\"-99999999\" "
+       "<ApplictionConfig><背景图片>bg.png</背景图片><显示条目><T 显示=\"1\" 字号=\"2147483647\" "
+       "X=\"-99999999\" "
        "对齐=\"1e300\">%H</T></显示条目></ApplictionConfig>",
        ""},
-      {"invalid utf-8", "", "<ApplictionConfig><背景图片>bg.png</背景图片><区域代码>\xFF\xFE</区域代码><显示条目><\xC3 "
-                            "显示=\"1\">\xE6\x97%A\xFF</\xC3></显示条目></ApplictionConfig>", ""},
+      {"invalid utf-8", "",
+       "<ApplictionConfig><背景图片>bg.png</背景图片><区域代码>\xFF\xFE</区域代码><显示条目><\xC3 "
+       "显示=\"1\">\xE6\x97%A\xFF</\xC3></显示条目></ApplictionConfig>",
+       ""},
       {"not a png", "", "", "GIF89a not a picture"},
       {"missing theme", "[界面]\n主题=Nowhere\n", "", ""},
   };

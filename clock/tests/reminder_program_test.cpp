@@ -2,92 +2,27 @@
 // itself, through libfaketime), fires a group on its minute and hands it to
 // the pop-up program.
 
-#include "core/remind/task_store.h"
+#include "clock/tests/program_run.h"
 #include "core/tip_skin.h"
-#include "tests/support/child_process.h"
-#include "tests/support/test_support.h"
 #include "tests/support/x11_probe.h"
 #include "ui/tip_picture.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 using namespace kivo::test;
 namespace fs = std::filesystem;
 
 namespace {
 
-const char kFakeTime[] = "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1";
-
-TaskRecord Row(int dateType, const char* date, const char* time, int every, int type, const wxString& content) {
-  TaskRecord r;
-  r.dateType = dateType;
-  r.taskDate = date;
-  r.taskTime = time;
-  r.every = every;
-  r.taskType = type;
-  r.taskContent = content;
-  return r;
-}
-
-// The block's text as a stand-in pop-up copied it: UTF-16LE up to the zero.
-wxString BlockText(const std::string& raw) {
-  wxString out;
-  for (size_t i = 0; i + 1 < raw.size(); i += 2) {
-    const char16_t u = static_cast<unsigned char>(raw[i]) | static_cast<unsigned char>(raw[i + 1]) << 8;
-    if (!u) break;
-    out += wxUniChar(u);
-  }
-  return out;
-}
-
-class ReminderProgramTest : public ::testing::Test {
+class ReminderProgramTest : public ::testing::Test, protected ClockProgram {
  protected:
   void SetUp() override {
-    if (!fs::exists(kFakeTime)) GTEST_SKIP() << "libfaketime is not installed";
-    PrepareWorkingFolder(work.path());
-    fs::create_directories(home.path() + "/run");
-    fs::permissions(home.path() + "/run", fs::perms::owner_all);
+    if (!fs::exists(kFakeTimeLibrary)) GTEST_SKIP() << "libfaketime is not installed";
   }
 
-  void AddRows(const std::vector<TaskRecord>& rows) {
-    TaskStore store(work / "Task.dat");
-    for (const auto& r : rows) ASSERT_TRUE(store.InsertTask(r)) << store.LastError();
-  }
-
-  // A copy of KivoClock beside a stand-in KivoTip that records its
-  // arguments and the shared block, one pair of files per start.
-  std::string ClockWithStandInTip() {
-    const std::string bin = home / "bin";
-    fs::create_directories(bin);
-    fs::copy_file(ProgramPath("KivoClock"), bin + "/KivoClock");
-    WriteFile(bin + "/KivoTip",
-              "#!/bin/sh\n"
-              "n=$(ls " + home.path() + " | grep -c '^tip-args')\n"
-              "printf '%s\\n' \"$@\" > " + home.path() + "/tip-args-$n\n"
-              // Renamed into place, so the test never reads a half-copied block.
-              "cp /dev/shm/KivoClockTip-$(id -u) " + home.path() + "/.block-$n\n"
-              "mv " + home.path() + "/.block-$n " + home.path() + "/tip-block-$n\n");
-    fs::permissions(bin + "/KivoTip", fs::perms::owner_all);
-    return bin + "/KivoClock";
-  }
-
-  std::unique_ptr<ChildProcess> StartAt(const std::string& program, const char* wallTime) {
-    return std::make_unique<ChildProcess>(
-        program, std::vector<std::string>{}, work.path(),
-        std::vector<std::pair<std::string, std::string>>{{"HOME", home.path()},
-                                                         {"XDG_RUNTIME_DIR", home.path() + "/run"},
-                                                         {"LD_PRELOAD", kFakeTime},
-                                                         {"FAKETIME", std::string("@") + wallTime},
-                                                         {"FAKETIME_DONT_FAKE_MONOTONIC", "1"},
-                                                         {"SDL_AUDIODRIVER", "disk"},
-                                                         {"SDL_DISKAUDIOFILE", home / "audio.raw"},
-                                                         {"SDL_DISKAUDIODELAY", "1"}});
-  }
-
-  TempDir work, home;
   X11Probe probe;
 };
 
@@ -107,8 +42,9 @@ TEST_F(ReminderProgramTest, AGroupFiresOnItsMinuteAndTheNextOneFollows) {
       Row(3, "2024-03-07", "14:00", 8, 0, wxS("not today")),
       Row(1, "2024-03-01", "14:01", 1, 0, wxS("喝水")),
   });
-  auto clock = StartAt(ClockWithStandInTip(), "2024-03-07 13:59:56");
-  ASSERT_TRUE(WaitFor([&] { return FileExists(home / "tip-block-0"); }, 20000)) << "the 14:00 group did not fire";
+  auto clock = StartAt(WithStandIns(), "2024-03-07 13:59:56");
+  ASSERT_TRUE(WaitFor([&] { return FileExists(home / "tip-block-0"); }, 20000))
+      << "the 14:00 group did not fire";
 
   EXPECT_EQ(ReadFile(home / "tip-args-0"), "My Theme\n");
   EXPECT_EQ(BlockText(ReadFile(home / "tip-block-0")),
@@ -116,18 +52,21 @@ TEST_F(ReminderProgramTest, AGroupFiresOnItsMinuteAndTheNextOneFollows) {
   ASSERT_TRUE(WaitFor([&] { return FileExists(marker); }, 5000)) << "the program reminder did not run";
   EXPECT_EQ(ReadFile(marker), "a|$HOME|") << "arguments passed without any shell";
 
-  ASSERT_TRUE(WaitFor([&] { return FileExists(home / "tip-block-1"); }, 70000)) << "the next group did not fire";
+  ASSERT_TRUE(WaitFor([&] { return FileExists(home / "tip-block-1"); }, 70000))
+      << "the next group did not fire";
   EXPECT_EQ(BlockText(ReadFile(home / "tip-block-1")), wxS("喝水\n(提醒时间: 14:01)"));
   EXPECT_FALSE(FileExists(home / "tip-block-2")) << "a group fired twice";
   EXPECT_TRUE(clock->Running());
 }
 
 TEST_F(ReminderProgramTest, RemindersKeepFiringAcrossMidnight) {
-  AddRows({Row(1, "2024-01-01", "00:00", 1, 0, wxS("新的一天")), Row(1, "2024-01-01", "23:59", 1, 0, wxS("睡觉"))});
-  auto clock = StartAt(ClockWithStandInTip(), "2024-03-07 23:58:57");
+  AddRows({Row(1, "2024-01-01", "00:00", 1, 0, wxS("新的一天")),
+           Row(1, "2024-01-01", "23:59", 1, 0, wxS("睡觉"))});
+  auto clock = StartAt(WithStandIns(), "2024-03-07 23:58:57");
   ASSERT_TRUE(WaitFor([&] { return FileExists(home / "tip-block-0"); }, 20000));
   EXPECT_EQ(BlockText(ReadFile(home / "tip-block-0")), wxS("睡觉\n(提醒时间: 23:59)"));
-  ASSERT_TRUE(WaitFor([&] { return FileExists(home / "tip-block-1"); }, 70000)) << "nothing fired at midnight";
+  ASSERT_TRUE(WaitFor([&] { return FileExists(home / "tip-block-1"); }, 70000))
+      << "nothing fired at midnight";
   EXPECT_EQ(BlockText(ReadFile(home / "tip-block-1")), wxS("新的一天\n(提醒时间: 00:00)"));
 }
 
@@ -135,11 +74,14 @@ TEST_F(ReminderProgramTest, ThePopUpShowsTheTextPlaysAndClosesOnItsButton) {
   AddRows({Row(0, "2024-03-07", "14:00", 0, 0, wxS("给妈妈打电话"))});
   auto clock = StartAt(ProgramPath("KivoClock"), "2024-03-07 13:59:57");
   unsigned long popup = 0;
-  ASSERT_TRUE(WaitFor([&] {
-    const auto w = probe.FindWindows("您有一个提醒");
-    if (!w.empty()) popup = w.front();
-    return popup != 0;
-  }, 20000)) << "no pop-up";
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        const auto w = probe.FindWindows("您有一个提醒");
+        if (!w.empty()) popup = w.front();
+        return popup != 0;
+      },
+      20000))
+      << "no pop-up";
   SleepMs(500);
   const Rect g = probe.Geometry(popup);
 
@@ -170,6 +112,7 @@ TEST_F(ReminderProgramTest, ThePopUpShowsTheTextPlaysAndClosesOnItsButton) {
   const std::string audio = home / "audio.raw";
   EXPECT_TRUE(WaitFor([&] { return fs::exists(audio) && fs::file_size(audio) > 100000; })) << "no music";
   probe.Click(g.x + skin.m_buttonX + 5, g.y + skin.m_buttonY + 5);
-  EXPECT_TRUE(WaitFor([&] { return probe.FindWindows("您有一个提醒").empty(); })) << "the button did not close it";
+  EXPECT_TRUE(WaitFor([&] { return probe.FindWindows("您有一个提醒").empty(); }))
+      << "the button did not close it";
   EXPECT_TRUE(clock->Running());
 }

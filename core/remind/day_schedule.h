@@ -6,7 +6,8 @@
 //   - a load (KivoLoadTaskThread::Entry) calls
 //       LoadDaySchedule("Task.dat", <local time of m_now when the load starts>, &failure)
 //     and installs the result as a whole; a non-empty failure text is shown
-//     by the GUI thread;
+//     by the GUI thread; a load whose statement failed (loadedOn invalid) is
+//     tried again every half second while its minute lasts;
 //   - FireDueReminders, on the first tick of each new minute, asks
 //     NextScheduleStep(m_schedule, m_tm): Idle does nothing, Reload calls
 //     LoadSchedule, Fire runs the group (BuildPopupText, program starts) and

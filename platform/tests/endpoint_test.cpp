@@ -5,14 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <filesystem>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#include <atomic>
+#include <filesystem>
+#include <thread>
 
 using namespace kivo::platform;
 using namespace kivo::test;
@@ -37,23 +37,8 @@ class EndpointTest : public ::testing::Test {
   }
 };
 
-// Connects, sends raw bytes and returns everything answered until close or
-// time-out.
 std::string Exchange(const std::string& bytes, bool closeWrite = false) {
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", ClockEndpointPath().c_str());
-  UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM, 0));
-  if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return "<no connect>";
-  (void)!::send(fd.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
-  if (closeWrite) ::shutdown(fd.get(), SHUT_WR);
-  timeval tv{5, 0};
-  setsockopt(fd.get(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-  std::string out;
-  char buf[64];
-  ssize_t n;
-  while ((n = ::recv(fd.get(), buf, sizeof buf, 0)) > 0) out.append(buf, n);
-  return out;
+  return ExchangeOverSocket(ClockEndpointPath(), bytes, 5, closeWrite);
 }
 
 }  // namespace
@@ -78,8 +63,9 @@ TEST_F(EndpointTest, ResultLinesReachTheHandlerAndAreAcknowledged) {
 TEST_F(EndpointTest, AnythingElseIsAnsweredErrAndIgnored) {
   ClockEndpoint ep;
   ASSERT_TRUE(StartServer(ep));
-  const char* junk[] = {"1124\n", "1124 \n", "1124 abc\n", "1124 1127 x\n", "hello\n", "1125 1127\n",
-                        "1124 99999999999\n", "\n", "1124 +5\n"};
+  const char* junk[] = {"1124\n",   "1124 \n",     "1124 abc\n",         "1124 1127 x\n",
+                        "hello\n",  "1125 1127\n", "1124 99999999999\n", "\n",
+                        "1124 +5\n"};
   for (const char* line : junk) {
     SCOPED_TRACE(line);
     EXPECT_EQ(Exchange(line), "ERR\n");
@@ -90,8 +76,7 @@ TEST_F(EndpointTest, AnythingElseIsAnsweredErrAndIgnored) {
   // A flood of connections from the same user leaves it working.
   std::vector<std::thread> flood;
   std::atomic<int> errs{0};
-  for (int i = 0; i < 40; ++i)
-    flood.emplace_back([&] { errs += Exchange("junk\n") == "ERR\n"; });
+  for (int i = 0; i < 40; ++i) flood.emplace_back([&] { errs += Exchange("junk\n") == "ERR\n"; });
   for (auto& t : flood) t.join();
   EXPECT_EQ(errs.load(), 40);
   EXPECT_EQ(SendResultToClock(1126), SendResult::Ok);

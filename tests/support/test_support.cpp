@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -37,7 +40,9 @@ std::tm MorningOf7March2024() {
   return tm;
 }
 
-void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void SleepMs(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
   for (int waited = 0; waited < timeoutMs; waited += 50) {
@@ -47,7 +52,9 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
   return done();
 }
 
-std::string DataDir() { return KIVO_SOURCE_DIR "/data"; }
+std::string DataDir() {
+  return KIVO_SOURCE_DIR "/data";
+}
 
 TempDir::TempDir() {
   std::string tmpl = (fs::temp_directory_path() / "kivo-test-XXXXXX").string();
@@ -58,7 +65,8 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
   std::error_code ec;
   // Folders a test made read-only must not survive it.
-  for (auto it = fs::recursive_directory_iterator(m_path, ec); !ec && it != fs::recursive_directory_iterator(); ++it)
+  for (auto it = fs::recursive_directory_iterator(m_path, ec);
+       !ec && it != fs::recursive_directory_iterator(); ++it)
     fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
   fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ec);
   fs::remove_all(m_path, ec);
@@ -77,10 +85,38 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
-bool FileExists(const std::string& path) { return fs::exists(path); }
+bool FileExists(const std::string& path) {
+  return fs::exists(path);
+}
 
 void CopyTree(const std::string& from, const std::string& to) {
   fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+int ConnectUnixSocket(const std::string& path) {
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) return fd;
+  if (fd >= 0) ::close(fd);
+  return -1;
+}
+
+std::string ExchangeOverSocket(const std::string& path, const std::string& bytes, int timeoutSeconds,
+                               bool closeWrite) {
+  const int fd = ConnectUnixSocket(path);
+  if (fd < 0) return "<no connect>";
+  (void)!::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+  if (closeWrite) ::shutdown(fd, SHUT_WR);
+  timeval tv{timeoutSeconds, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  std::string out;
+  char buf[64];
+  ssize_t n;
+  while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0) out.append(buf, n);
+  ::close(fd);
+  return out;
 }
 
 void PrepareWorkingFolder(const std::string& dir) {
@@ -88,8 +124,12 @@ void PrepareWorkingFolder(const std::string& dir) {
   CopyTree(DataDir() + "/Skin", dir + "/Skin");
 }
 
-ScopedCwd::ScopedCwd(const std::string& dir) : m_old(fs::current_path().string()) { fs::current_path(dir); }
-ScopedCwd::~ScopedCwd() { fs::current_path(m_old); }
+ScopedCwd::ScopedCwd(const std::string& dir) : m_old(fs::current_path().string()) {
+  fs::current_path(dir);
+}
+ScopedCwd::~ScopedCwd() {
+  fs::current_path(m_old);
+}
 
 ScopedEnv::ScopedEnv(const char* name, const std::string& value) : m_name(name) {
   const char* old = std::getenv(name);

@@ -40,6 +40,15 @@ bool FileExists(const std::string& path);
 // Copies a file or a folder tree.
 void CopyTree(const std::string& from, const std::string& to);
 
+// A stream connection to a Unix-domain socket (the caller closes it); -1
+// when nothing listens there.
+int ConnectUnixSocket(const std::string& path);
+// Connects, sends raw bytes (and ends the sending side when closeWrite) and
+// returns everything answered until close or the time-out; "<no connect>"
+// when nothing listens there.
+std::string ExchangeOverSocket(const std::string& path, const std::string& bytes, int timeoutSeconds = 5,
+                               bool closeWrite = false);
+
 // A working folder with the shipped themes, as the programs expect it.
 void PrepareWorkingFolder(const std::string& dir);
 
