@@ -29,11 +29,15 @@ const wxString kKeyClickThrough = wxS("选项/有影无形");
 const wxString kKeyChime = wxS("选项/整点报时");
 const wxString kKeyNtp = wxS("选项/NTP");
 
+// Leading blanks the configuration class skips on a line (wxIsspace, less
+// the line ends).
+constexpr const char* kLeadingBlanks = " \t\v\f";
+
 // The group a "[...]" line opens, as the configuration class reads it: a
 // backslash escapes the next character, and empty, "." and ".." parts of
 // the path fold away. False for any other line.
 bool GroupOfLine(std::string_view line, std::string& group) {
-  const size_t open = line.find_first_not_of(" \t\v\f");
+  const size_t open = line.find_first_not_of(kLeadingBlanks);
   if (open == std::string_view::npos || line[open] != '[') return false;
   std::string path;
   size_t i = open + 1;
@@ -86,7 +90,7 @@ std::string TidyEntries(const std::string& text) {
       current = &it->second;
       continue;
     }
-    const size_t first = line.find_first_not_of(" \t");
+    const size_t first = line.find_first_not_of(kLeadingBlanks);
     if (first != std::string_view::npos && line[first] == '=') continue;
     current->append(line).append("\n");
   }

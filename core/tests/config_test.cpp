@@ -157,9 +157,9 @@ TEST_F(ConfigTest, HostileFilesFallBackToDefaults) {
   EXPECT_EQ(c.m_opacity, 255);
 }
 
-// A hand-edited file may open a group twice or break lines with a lone CR;
-// wx asserts on the first (a dialog in the programs) and the second hides a
-// nameless "=value" line from the filter in front of it.
+// A hand-edited file may open a group twice, or hide a nameless "=value"
+// line behind a lone CR or a form feed; wx asserts on both (a dialog in the
+// programs).
 TEST_F(ConfigTest, RepeatedGroupsReadAsOneWithoutAnAssertion) {
   static int assertions;
   assertions = 0;
@@ -174,7 +174,7 @@ TEST_F(ConfigTest, RepeatedGroupsReadAsOneWithoutAnAssertion) {
   const Case cases[] = {
       {"[界面]\n主题=Paper\n[位置]\nX=3\n[界面]\n不透明度=99\n", "Paper", 99, 3},
       {"[界面]\n主题=Paper\n[/界面/.]\n主题=Later\n[a/../界面]\n不透明度=80\n", "Later", 80, 0},
-      {"[位置]\r=nameless\rX=7\r[位置]\r\n[位置]\n", "Default", 255, 7},
+      {"[位置]\r=nameless\r\f\v=blanks\rX=7\r[位置]\r\n[位置]\n", "Default", 255, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
