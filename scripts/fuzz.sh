@@ -30,6 +30,7 @@ base=/dev/shm
 [ -d "$base" ] && [ -w "$base" ] || base=${TMPDIR:-/tmp}
 work=$(mktemp -d "$base/kivo-fuzz.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+rm -rf "$build/artifacts" "$build/logs"
 mkdir -p "$build/artifacts" "$build/logs"
 
 dict_of() {
