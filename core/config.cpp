@@ -7,7 +7,11 @@
 #include <wx/mstream.h>
 #include <wx/sstream.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 const char* const kDefaultNtpServer = "pool.ntp.org";
 
@@ -25,19 +29,74 @@ const wxString kKeyClickThrough = wxS("选项/有影无形");
 const wxString kKeyChime = wxS("选项/整点报时");
 const wxString kKeyNtp = wxS("选项/NTP");
 
-// Lines such as "=value" have no key; the configuration class would trip
-// over them, and they hold nothing a key could be read from.
-std::string DropNamelessEntries(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
+// Leading blanks the configuration class skips on a line (wxIsspace, less
+// the line ends).
+constexpr const char* kLeadingBlanks = " \t\v\f";
+
+// The group a "[...]" line opens, as the configuration class reads it: a
+// backslash escapes the next character, and empty, "." and ".." parts of
+// the path fold away. False for any other line.
+bool GroupOfLine(std::string_view line, std::string& group) {
+  const size_t open = line.find_first_not_of(kLeadingBlanks);
+  if (open == std::string_view::npos || line[open] != '[') return false;
+  std::string path;
+  size_t i = open + 1;
+  for (; i < line.size() && line[i] != ']' && line[i] != '\0'; ++i) {
+    if (line[i] == '\\' && ++i == line.size()) return false;
+    if (line[i] == '\0') return false;
+    path += line[i];
+  }
+  if (i == line.size() || line[i] != ']') return false;
+  std::vector<std::string> parts;
+  size_t from = 0;
+  while (from <= path.size()) {
+    size_t to = path.find('/', from);
+    if (to == std::string::npos) to = path.size();
+    const std::string part = path.substr(from, to - from);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    from = to + 1;
+  }
+  group.clear();
+  for (const std::string& part : parts) group += "/" + part;
+  return true;
+}
+
+// What the configuration class is given of the file. It asserts (a dialog in
+// the programs) on a group that opens twice and trips over lines such as
+// "=value", which have no key; so the lines of each group are put together
+// under its first heading, in the order of the file (a later value of a key
+// still wins), and nameless lines are dropped. Lines end at "\n", "\r\n"
+// or a lone "\r", as the class splits them.
+std::string TidyEntries(const std::string& text) {
+  std::vector<std::string> order{""};
+  std::map<std::string, std::string> groups;
+  std::string* current = &groups[""];
   size_t pos = 0;
   while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    const size_t first = text.find_first_not_of(" \t", pos);
-    if (!(first < end && text[first] == '=')) out.append(text, pos, end - pos + (end < text.size()));
-    pos = end + 1;
+    const size_t end = std::min(text.find_first_of("\r\n", pos), text.size());
+    const std::string_view line = std::string_view(text).substr(pos, end - pos);
+    pos = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    std::string group;
+    if (GroupOfLine(line, group)) {
+      const auto [it, added] = groups.try_emplace(group);
+      if (added) {
+        order.push_back(group);
+        if (!group.empty()) it->second.append(line).append("\n");
+      }
+      current = &it->second;
+      continue;
+    }
+    const size_t first = line.find_first_not_of(kLeadingBlanks);
+    if (first != std::string_view::npos && line[first] == '=') continue;
+    current->append(line).append("\n");
   }
+  std::string out;
+  out.reserve(text.size() + 1);
+  for (const std::string& group : order) out += groups[group];
   return out;
 }
 
@@ -46,7 +105,7 @@ std::string DropNamelessEntries(const std::string& text) {
 std::unique_ptr<wxFileConfig> OpenConfig(const wxString& fileName) {
   std::string bytes;
   kivo::ReadWholeFile(std::string(fileName.utf8_str()), bytes);
-  const std::string text = DropNamelessEntries(kivo::DecodeTextFile(bytes));
+  const std::string text = TidyEntries(kivo::DecodeTextFile(bytes));
   wxMemoryInputStream in(text.data(), text.size());
   auto cfg = std::make_unique<wxFileConfig>(in, wxConvUTF8);
   // "$HOME" in a theme or server name is a name, not a variable.

@@ -48,4 +48,10 @@ class TipBlock {
 // the block is absent or not this user's.
 bool ReadTipBlock(std::u16string& text, const std::string& name = TipBlockName());
 
+// The block's bytes both ways, apart from the shared memory: the writer's
+// bytes for a text (cut as Write cuts it, terminator included) and the
+// reader's text from whatever bytes it found.
+std::string EncodeTipBlock(std::u16string_view text);
+std::u16string DecodeTipBlock(std::string_view bytes);
+
 }  // namespace kivo::platform

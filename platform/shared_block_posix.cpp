@@ -1,11 +1,12 @@
 #include "platform/shared_block.h"
 
+#include "core/utf16.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <utility>
 
 namespace kivo::platform {
@@ -57,8 +58,12 @@ bool TipBlock::Create(const std::string& name) {
 
 bool TipBlock::Write(std::u16string_view text) {
   if (!m_fd.valid()) return false;
-  size_t units = std::min(text.size(), kTipBlockBytes / 2 - 1);
-  if (units < text.size() && units > 0 && text[units - 1] >= 0xD800 && text[units - 1] <= 0xDBFF) --units;
+  const std::string bytes = EncodeTipBlock(text);
+  return ::pwrite(m_fd.get(), bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
+}
+
+std::string EncodeTipBlock(std::u16string_view text) {
+  const size_t units = Utf16PrefixLength(text, kTipBlockBytes / 2 - 1);
   std::string bytes;
   bytes.reserve(units * 2 + 2);
   for (size_t i = 0; i < units; ++i) {
@@ -66,7 +71,19 @@ bool TipBlock::Write(std::u16string_view text) {
     bytes += static_cast<char>(text[i] >> 8);
   }
   bytes.append(2, '\0');
-  return ::pwrite(m_fd.get(), bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
+  return bytes;
+}
+
+std::u16string DecodeTipBlock(std::string_view bytes) {
+  std::u16string text;
+  bytes = bytes.substr(0, kTipBlockBytes);
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                                static_cast<unsigned char>(bytes[i + 1]) << 8);
+    if (unit == 0) break;
+    text += unit;
+  }
+  return text;
 }
 
 bool ReadTipBlock(std::u16string& text, const std::string& name) {
@@ -74,14 +91,10 @@ bool ReadTipBlock(std::u16string& text, const std::string& name) {
   UniqueFd fd(::shm_open(name.c_str(), O_RDONLY | O_CLOEXEC, 0));
   struct stat st;
   if (!fd.valid() || !OwnedByUs(fd.get(), st)) return false;
-  unsigned char bytes[kTipBlockBytes];
+  char bytes[kTipBlockBytes];
   const ssize_t n = ::pread(fd.get(), bytes, sizeof bytes, 0);
   if (n < 0) return false;
-  for (ssize_t i = 0; i + 1 < n; i += 2) {
-    const char16_t unit = static_cast<char16_t>(bytes[i] | bytes[i + 1] << 8);
-    if (unit == 0) break;
-    text += unit;
-  }
+  text = DecodeTipBlock(std::string_view(bytes, static_cast<size_t>(n)));
   return true;
 }
 

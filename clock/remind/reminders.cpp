@@ -49,22 +49,12 @@ class KivoLoadTaskThread : public wxThread {
       wxThread::Sleep(kRetryMs);
       if (Wanted() && SameMinute()) loaded = kivo::LoadDaySchedule(kTaskFile, m_now, &failure);
     }
-    std::lock_guard<std::mutex> lock(m_inbox->mutex);
-    if (!m_inbox->open) return nullptr;
-    if (m_number > m_inbox->installed) {
-      m_inbox->schedule = std::move(loaded);
-      m_inbox->installed = m_number;
-    }
+    if (!m_inbox->Install(m_number, std::move(loaded))) return nullptr;
     // Only the GUI thread shows messages; the inbox tells it whether the
     // window is still there.
     if (!failure.empty())
       wxTheApp->CallAfter([inbox = m_inbox, failure] {
-        bool open;
-        {
-          std::lock_guard<std::mutex> l(inbox->mutex);
-          open = inbox->open;
-        }
-        if (open) wxMessageBox(failure, wxMessageBoxCaptionStr, wxOK | wxCENTRE);
+        if (inbox->IsOpen()) wxMessageBox(failure, wxMessageBoxCaptionStr, wxOK | wxCENTRE);
       });
     return nullptr;
   }
@@ -80,23 +70,17 @@ class KivoLoadTaskThread : public wxThread {
 void KivoClockFrame::LoadSchedule() {
   std::tm now{};
   localtime_r(&m_now, &now);
-  unsigned number;
-  {
-    std::lock_guard<std::mutex> lock(m_schedule->mutex);
-    number = ++m_schedule->started;
-  }
-  auto* thread = new KivoLoadTaskThread(m_schedule, number, now);
+  auto* thread = new KivoLoadTaskThread(m_schedule, m_schedule->StartLoad(), now);
   if (thread->Run() != wxTHREAD_NO_ERROR) delete thread;
 }
 
 DaySchedule KivoClockFrame::CurrentSchedule() const {
-  std::lock_guard<std::mutex> lock(m_schedule->mutex);
-  return m_schedule->schedule;
+  return m_schedule->Current();
 }
 
 void KivoClockFrame::FireDueReminders() {
-  DaySchedule group = CurrentSchedule();
-  switch (kivo::NextScheduleStep(group, m_tm)) {
+  DaySchedule group;
+  switch (m_schedule->TakeDue(m_tm, group)) {
     case kivo::ScheduleStep::Idle:
       return;
     case kivo::ScheduleStep::Reload:
@@ -104,11 +88,6 @@ void KivoClockFrame::FireDueReminders() {
       return;
     case kivo::ScheduleStep::Fire:
       break;
-  }
-  {
-    // Fired once: the group must not fire again before the next one arrives.
-    std::lock_guard<std::mutex> lock(m_schedule->mutex);
-    m_schedule->schedule.entries.clear();
   }
   for (const ScheduleEntry& entry : group.entries) {
     if (entry.type != 1) continue;

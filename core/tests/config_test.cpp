@@ -3,6 +3,7 @@
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
+#include <wx/debug.h>
 
 #include <filesystem>
 #include <sys/resource.h>
@@ -154,6 +155,42 @@ TEST_F(ConfigTest, HostileFilesFallBackToDefaults) {
   KivoConfig c(name());
   EXPECT_EQ(c.m_fixed, 1);
   EXPECT_EQ(c.m_opacity, 255);
+}
+
+// A hand-edited file may open a group twice, or hide a nameless "=value"
+// line behind a lone CR or a form feed; wx asserts on both (a dialog in the
+// programs).
+TEST_F(ConfigTest, RepeatedGroupsReadAsOneWithoutAnAssertion) {
+  static int assertions;
+  assertions = 0;
+  const wxAssertHandler_t old = wxSetAssertHandler(
+      [](const wxString&, int, const wxString&, const wxString&, const wxString&) { ++assertions; });
+  struct Case {
+    std::string text;
+    const char* theme;
+    int opacity;
+    int x;
+  };
+  const Case cases[] = {
+      {"[界面]\n主题=Paper\n[位置]\nX=3\n[界面]\n不透明度=99\n", "Paper", 99, 3},
+      {"[界面]\n主题=Paper\n[/界面/.]\n主题=Later\n[a/../界面]\n不透明度=80\n", "Later", 80, 0},
+      {"[位置]\r=nameless\r\f\v=blanks\rX=7\r[位置]\r\n[位置]\n", "Default", 255, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    WriteFile(file, c.text);
+    KivoConfig config(name());
+    EXPECT_EQ(config.m_theme, c.theme);
+    EXPECT_EQ(config.m_opacity, c.opacity);
+    EXPECT_EQ(config.m_x, c.x);
+    config.m_fixed = 1;
+    ASSERT_TRUE(config.SaveFixed());
+    const std::string saved = ReadFile(file);
+    EXPECT_EQ(saved.find("[位置]"), saved.rfind("[位置]")) << saved;
+    EXPECT_EQ(KivoConfig(name()).m_x, c.x) << saved;
+  }
+  wxSetAssertHandler(old);
+  EXPECT_EQ(assertions, 0);
 }
 
 TEST_F(ConfigTest, FailedSaveLeavesTheOldFileWhole) {
