@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
-# Sets everything up, builds and runs the whole test suite.
+# Sets everything up, builds and runs the whole test suite, then the same
+# suite under AddressSanitizer and UndefinedBehaviorSanitizer, the reminder
+# loader under ThreadSanitizer and every fuzz target for a bounded time.
+#   ./test.sh           everything (what CI runs)
+#   ./test.sh --quick   the test suite alone
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 "$top/scripts/setup-debian.sh"
 "$top/scripts/build.sh"
-cd "$top/build"
-ctest --output-on-failure
+(cd "$top/build" && ctest --output-on-failure)
+if [ "${1:-}" != "--quick" ]; then
+  "$top/scripts/sanitize.sh"
+  "$top/scripts/sanitize-thread.sh"
+  "$top/scripts/fuzz.sh"
+fi

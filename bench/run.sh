@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# Builds and runs the benchmarks on a private virtual display and prints
-# their figures. Not part of the test suite.
+# Builds and runs every benchmark on private virtual displays and prints
+# their figures: composing and pushing pictures, loading the day's
+# reminders, starting the programs, and the idle cost next to conky. Not part
+# of the test suite. Arguments go to kivo_bench (--benchmark_filter=...).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/build.sh"
-exec "$top/tests/run-in-x11.sh" -- "$top/build/bench/kivo_bench" "$@"
+"$top/tests/run-in-x11.sh" -- "$top/build/bench/kivo_bench" "$@"
+echo
+"$top/tests/run-in-x11.sh" --composite -- "$top/build/bench/kivo_startup_bench" 2>/dev/null
+echo
+"$top/bench/idle.sh" 2>/dev/null

@@ -6,7 +6,11 @@
 
 #include <memory>
 
+class wxColour;
+class wxFont;
 class wxGraphicsContext;
+class wxString;
+typedef struct _PangoLayout PangoLayout;
 
 namespace kivo::platform {
 
@@ -35,6 +39,28 @@ class Canvas {
 
   kivo::Picture& m_target;
   std::unique_ptr<wxGraphicsContext> m_gc;
+};
+
+// A text laid out once in a font, as the context's own text drawing would
+// lay it out: measured on one canvas, then drawn on any canvas of the same
+// scale without being laid out again.
+class CanvasText {
+ public:
+  CanvasText(Canvas& canvas, const wxString& text, const wxFont& font);
+  ~CanvasText();
+  CanvasText(const CanvasText&) = delete;
+  CanvasText& operator=(const CanvasText&) = delete;
+
+  // The text's box in whole pixels of the canvas's user space.
+  double Width() const { return m_width; }
+  double Height() const { return m_height; }
+  // Draws it with the box's top-left at (x, y) in user space.
+  void Draw(Canvas& canvas, double x, double y, const wxColour& colour) const;
+
+ private:
+  PangoLayout* m_layout = nullptr;
+  double m_width = 0;
+  double m_height = 0;
 };
 
 }  // namespace kivo::platform

@@ -1,6 +1,10 @@
 #include "platform/canvas.h"
 
 #include <cairo.h>
+#include <pango/pangocairo.h>
+#include <wx/colour.h>
+#include <wx/font.h>
+#include <wx/fontutil.h>
 #include <wx/graphics.h>
 
 namespace kivo::platform {
@@ -48,6 +52,43 @@ void Canvas::DrawPixels(const kivo::Picture& picture, int x, int y) {
   cairo_set_source_surface(cr, picture.Surface(), x, y);
   cairo_rectangle(cr, x, y, picture.Width(), picture.Height());
   cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+namespace {
+cairo_t* CairoOf(Canvas& canvas) {
+  wxGraphicsContext* gc = canvas.Context();
+  return gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
+}
+}  // namespace
+
+CanvasText::CanvasText(Canvas& canvas, const wxString& text, const wxFont& font) {
+  cairo_t* cr = CairoOf(canvas);
+  const wxCharBuffer utf8 = text.utf8_str();
+  if (!cr || !font.IsOk() || !utf8) return;
+  m_layout = pango_cairo_create_layout(cr);
+  pango_layout_set_font_description(m_layout, font.GetNativeFontInfo()->description);
+  pango_layout_set_text(m_layout, utf8, static_cast<int>(utf8.length()));
+  int w = 0, h = 0;
+  pango_layout_get_pixel_size(m_layout, &w, &h);
+  m_width = w;
+  m_height = h;
+}
+
+CanvasText::~CanvasText() {
+  if (m_layout) g_object_unref(m_layout);
+}
+
+void CanvasText::Draw(Canvas& canvas, double x, double y, const wxColour& colour) const {
+  cairo_t* cr = CairoOf(canvas);
+  if (!cr || !m_layout) return;
+  cairo_save(cr);
+  cairo_set_source_rgba(cr, colour.Red() / 255.0, colour.Green() / 255.0, colour.Blue() / 255.0,
+                        colour.Alpha() / 255.0);
+  cairo_move_to(cr, x, y);
+  // The same layout serves a context of another surface.
+  pango_cairo_update_layout(cr, m_layout);
+  pango_cairo_show_layout(cr, m_layout);
   cairo_restore(cr);
 }
 

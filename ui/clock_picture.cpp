@@ -46,18 +46,14 @@ ClockComposer::Layer ClockComposer::DrawLayer(const SkinElement& el, double zoom
                                               PictureSize size) {
   Layer layer{el, zoom, text, size, kivo::Picture(), 0, 0};
   if (text.empty()) return layer;
-  const wxFont font = ToWxFont(el.font);
-  const wxColour colour = ToWxColour(el.colour);
-
   // Measured under the same scale as it is drawn: hinted metrics depend on it.
   kivo::Picture probe(1, 1);
   platform::Canvas measure(probe);
   wxGraphicsContext* gc = measure.Context();
   if (!gc) return layer;
   gc->Scale(zoom, zoom);
-  gc->SetFont(font, colour);
-  double width = 0, height = 0;
-  gc->GetTextExtent(text, &width, &height);
+  const platform::CanvasText laidOut(measure, text, ToWxFont(el.font));
+  const double width = laidOut.Width(), height = laidOut.Height();
   const double left = el.x - width * el.align, top = el.y;
 
   // Ink may reach past the text's box (italics, accents): a margin of half a
@@ -82,8 +78,7 @@ ClockComposer::Layer ClockComposer::DrawLayer(const SkinElement& el, double zoom
   // the picture itself.
   gc->Translate(-x0, -y0);
   gc->Scale(zoom, zoom);
-  gc->SetFont(font, colour);
-  gc->DrawText(text, left, top);
+  laidOut.Draw(canvas, left, top, ToWxColour(el.colour));
   return layer;
 }
 
