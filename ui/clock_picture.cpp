@@ -43,8 +43,8 @@ bool SameLook(const SkinElement& a, const SkinElement& b) {
 }  // namespace
 
 ClockComposer::Layer ClockComposer::DrawLayer(const SkinElement& el, double zoom, const wxString& text,
-                                              PictureSize size) {
-  Layer layer{el, zoom, text, size, kivo::Picture(), 0, 0};
+                                              PictureSize size, wxFont font) {
+  Layer layer{el, zoom, text, size, kivo::Picture(), 0, 0, font.IsOk() ? font : ToWxFont(el.font)};
   if (text.empty()) return layer;
   // Measured under the same scale as it is drawn: hinted metrics depend on it.
   kivo::Picture probe(1, 1);
@@ -52,7 +52,7 @@ ClockComposer::Layer ClockComposer::DrawLayer(const SkinElement& el, double zoom
   wxGraphicsContext* gc = measure.Context();
   if (!gc) return layer;
   gc->Scale(zoom, zoom);
-  const platform::CanvasText laidOut(measure, text, ToWxFont(el.font));
+  const platform::CanvasText laidOut(measure, text, layer.font);
   const double width = laidOut.Width(), height = laidOut.Height();
   const double left = el.x - width * el.align, top = el.y;
 
@@ -104,11 +104,12 @@ kivo::Picture ClockComposer::Compose(const KivoSkin& skin, const kivo::Picture& 
     const wxString& text = texts[next];
     Layer* kept = next < m_layers.size() ? &m_layers[next] : nullptr;
     ++next;
-    if (kept && kept->zoom == zoom && kept->text == text && kept->size.width == size.width &&
-        kept->size.height == size.height && SameLook(kept->element, el))
+    const bool sameLook = kept && SameLook(kept->element, el);
+    if (sameLook && kept->zoom == zoom && kept->text == text && kept->size.width == size.width &&
+        kept->size.height == size.height)
       layers.push_back(std::move(*kept));
     else
-      layers.push_back(DrawLayer(el, zoom, text, size));
+      layers.push_back(DrawLayer(el, zoom, text, size, sameLook ? kept->font : wxFont()));
     canvas.DrawPixels(layers.back().picture, layers.back().x, layers.back().y);
   }
   m_layers = std::move(layers);

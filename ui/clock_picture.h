@@ -4,6 +4,8 @@
 #include "core/picture.h"
 #include "core/skin.h"
 
+#include <wx/font.h>
+
 #include <ctime>
 #include <vector>
 
@@ -46,8 +48,10 @@ class ClockComposer {
     PictureSize size;
     kivo::Picture picture;
     int x = 0, y = 0;  // where the layer goes, in pixels of the picture
+    wxFont font;       // kept: making one from the skin's font costs a font lookup
   };
-  static Layer DrawLayer(const SkinElement& element, double zoom, const wxString& text, PictureSize size);
+  static Layer DrawLayer(const SkinElement& element, double zoom, const wxString& text, PictureSize size,
+                         wxFont font);
 
   std::vector<Layer> m_layers;
   kivo::Picture m_spare;
