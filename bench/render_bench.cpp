@@ -1,5 +1,6 @@
 // One clock picture composed and pushed, per shipped theme and zoom.
 
+#include "bench/alloc_count.h"
 #include "clock/clock_frame.h"
 #include "core/region.h"
 #include "tests/support/test_support.h"
@@ -32,6 +33,7 @@ void Compose(benchmark::State& state, const char* theme) {
   std::time_t now = std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);
+  kivo::bench::AllocationCounter allocations(state);
   for (auto _ : state) {
     tm.tm_sec = (tm.tm_sec + 1) % 60;
     benchmark::DoNotOptimize(kivo::ComposeClock(skin, bg, zoom, tm));
@@ -49,6 +51,7 @@ void ComposeTick(benchmark::State& state, const char* theme) {
   std::tm tm{};
   localtime_r(&now, &tm);
   kivo::ClockComposer composer;
+  kivo::bench::AllocationCounter allocations(state);
   for (auto _ : state) {
     tm.tm_sec = (tm.tm_sec + 1) % 60;
     composer.Recycle(composer.Compose(skin, bg, 1.0, kivo::ClockTexts(skin, tm)));
@@ -61,6 +64,7 @@ void RenderOnWindow(benchmark::State& state) {
   auto* frame = new KivoClockFrame(nullptr, wxID_ANY);
   frame->Show();
   for (int i = 0; i < 20; ++i) wxTheApp->Yield(true);
+  kivo::bench::AllocationCounter allocations(state);
   for (auto _ : state) {
     frame->m_tm.tm_sec = (frame->m_tm.tm_sec + 1) % 60;
     frame->Render();

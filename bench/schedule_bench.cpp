@@ -15,7 +15,11 @@ namespace {
 std::string MakeStore() {
   const std::string path = (std::filesystem::temp_directory_path() / "kivo-bench-Task.dat").string();
   std::filesystem::remove(path);
-  { TaskStore create(path); std::vector<TaskRecord> none; create.SelectAllById(none); }
+  {
+    TaskStore create(path);
+    std::vector<TaskRecord> none;
+    create.SelectAllById(none);
+  }
   sqlite3* db = nullptr;
   sqlite3_open(path.c_str(), &db);
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
@@ -26,7 +30,8 @@ std::string MakeStore() {
     const int rule = i % 5;
     char time[8], date[16];
     std::snprintf(time, sizeof time, "%02d:%02d", static_cast<int>(rng() % 24), static_cast<int>(rng() % 60));
-    std::snprintf(date, sizeof date, "2024-%02d-%02d", static_cast<int>(rng() % 12 + 1), static_cast<int>(rng() % 28 + 1));
+    std::snprintf(date, sizeof date, "2024-%02d-%02d", static_cast<int>(rng() % 12 + 1),
+                  static_cast<int>(rng() % 28 + 1));
     const int every = rule == 1 ? static_cast<int>(rng() % 30 + 1) : rule == 2 ? 1111100 : rule == 3 ? 15 : 0;
     sqlite3_bind_int(st, 1, rule);
     sqlite3_bind_text(st, 2, date, -1, SQLITE_TRANSIENT);
