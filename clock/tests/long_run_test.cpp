@@ -125,6 +125,14 @@ long RssKb(int pid) {
 // several kilobytes per tick or per reminder.
 constexpr long kRssMarginKb = 8 * 1024;
 
+// AddressSanitizer holds freed memory back for a long while to catch late
+// uses, so resident memory grows there whatever the program does.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryIsMeaningful = false;
+#else
+constexpr bool kMemoryIsMeaningful = true;
+#endif
+
 }  // namespace
 
 TEST(LongRun, AWeekOfRemindersOfEveryRuleFiresEachGroupOnceOnItsDay) {
@@ -187,5 +195,7 @@ TEST(LongRun, AWeekOfRemindersOfEveryRuleFiresEachGroupOnceOnItsDay) {
   EXPECT_FALSE(run.TipStarted(static_cast<int>(visits.size()))) << "a group fired twice";
   EXPECT_EQ(run.Answer("1124 1126"), "OK\n");
   ASSERT_GT(rssDay2, 0);
-  EXPECT_LT(rssDay7 - rssDay2, kRssMarginKb) << "from " << rssDay2 << " kB to " << rssDay7 << " kB";
+  if (kMemoryIsMeaningful) {
+    EXPECT_LT(rssDay7 - rssDay2, kRssMarginKb) << "from " << rssDay2 << " kB to " << rssDay7 << " kB";
+  }
 }
