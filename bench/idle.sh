@@ -8,7 +8,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 if [ -z "${KIVO_IDLE_INNER:-}" ]; then
-  command -v conky >/dev/null || { echo "conky is needed: apt-get install conky-std" >&2; exit 1; }
+  command -v conky >/dev/null || { echo "conky is needed: scripts/setup-debian.sh installs it" >&2; exit 1; }
   KIVO_IDLE_INNER=1 exec "$top/tests/run-in-x11.sh" --composite -- "$0" "$seconds"
 fi
 

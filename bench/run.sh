@@ -5,6 +5,7 @@
 # of the test suite. Arguments go to kivo_bench (--benchmark_filter=...).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/setup-debian.sh"
 "$top/scripts/build.sh"
 "$top/tests/run-in-x11.sh" -- "$top/build/bench/kivo_bench" "$@"
 echo

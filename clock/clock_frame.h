@@ -85,6 +85,8 @@ class KivoClockFrame : public wxFrame {
   int m_lastMinute = 0;
 
  private:
+  // Composes and shows these texts of the skin, and keeps them as shown.
+  void ShowTexts(std::vector<wxString> texts);
   void InitLayeredWindow();
   void BuildMenu();
   void ReadTime();

@@ -16,17 +16,21 @@ void KivoClockFrame::ApplyRegion() {
 }
 
 bool KivoClockFrame::Render() {
-  if (!m_config.m_showClock) return true;
-  m_shownTexts = kivo::ClockTexts(m_config.m_skin, m_tm);
-  m_composer.Recycle(kivo::platform::UpdateLayered(
-      this, m_composer.Compose(m_config.m_skin, m_config.m_background, m_config.m_zoom, m_shownTexts),
-      m_blend.alpha));
+  if (m_config.m_showClock) ShowTexts(kivo::ClockTexts(m_config.m_skin, m_tm));
   return true;
 }
 
 void KivoClockFrame::RenderIfChanged() {
   // Everything else that changes the look redraws by itself; a tick only
   // changes the texts. A skin without seconds so redraws once a minute.
-  if (!m_config.m_showClock || kivo::ClockTexts(m_config.m_skin, m_tm) == m_shownTexts) return;
-  Render();
+  if (!m_config.m_showClock) return;
+  std::vector<wxString> texts = kivo::ClockTexts(m_config.m_skin, m_tm);
+  if (texts != m_shownTexts) ShowTexts(std::move(texts));
+}
+
+void KivoClockFrame::ShowTexts(std::vector<wxString> texts) {
+  m_shownTexts = std::move(texts);
+  m_composer.Recycle(kivo::platform::UpdateLayered(
+      this, m_composer.Compose(m_config.m_skin, m_config.m_background, m_config.m_zoom, m_shownTexts),
+      m_blend.alpha));
 }
