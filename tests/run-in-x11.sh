@@ -2,7 +2,8 @@
 # Runs a command on a private virtual X display with a private session bus.
 #   run-in-x11.sh [--composite] [--wm] [--tray] -- command args...
 # --composite starts a compositing manager, --wm a window manager, --tray an
-# XEmbed system tray (a panel along the top edge).
+# XEmbed system tray (a panel along the top edge). KIVO_X11_SCREEN sets the
+# screen's size and depth (default 1280x800x24).
 set -euo pipefail
 composite=0 wm=0 tray=0
 while [ $# -gt 0 ]; do
@@ -23,7 +24,7 @@ cleanup() {
   rm -rf "$tmp"
 }
 trap cleanup EXIT
-Xvfb -displayfd 5 -screen 0 1280x800x24 -noreset -nolisten tcp +extension Composite 5>"$tmp/display" 2>"$tmp/xvfb.log" &
+Xvfb -displayfd 5 -screen 0 "${KIVO_X11_SCREEN:-1280x800x24}" -noreset -nolisten tcp +extension Composite 5>"$tmp/display" 2>"$tmp/xvfb.log" &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.05; done
 [ -s "$tmp/display" ] || { echo "Xvfb did not start" >&2; cat "$tmp/xvfb.log" >&2; exit 1; }

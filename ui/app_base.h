@@ -1,8 +1,11 @@
 #pragma once
-// What the programs' application classes share: the per-user lock and an
-// entry point that prepares the process before the toolkit starts.
+// What the programs' application classes share: the per-user lock, the
+// user's language for the toolkit's texts, the program icon on every window
+// and an entry point that prepares the process before the toolkit starts.
 
 #include "platform/process.h"
+#include "ui/program_icon.h"
+#include "ui/user_locale.h"
 
 #include <wx/app.h>
 #include <wx/snglinst.h>
@@ -12,6 +15,11 @@ class KivoAppBase : public wxApp {
   bool Initialize(int& argc, wxChar** argv) override {
     const bool ok = wxApp::Initialize(argc, argv);
     kivo::platform::ToolkitStarted();
+    if (ok) {
+      kivo::platform::LogToStderr();
+      kivo::UseUserLocale();
+      kivo::platform::SetDefaultIcons(kivo::ProgramIcons());
+    }
     return ok;
   }
 

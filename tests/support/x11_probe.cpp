@@ -6,6 +6,7 @@
 #include <X11/extensions/XTest.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace kivo::test {
@@ -127,6 +128,22 @@ std::vector<std::string> X11Probe::Atoms(unsigned long w, const char* property) 
 
 std::vector<std::string> X11Probe::NetWmState(unsigned long w) { return Atoms(w, "_NET_WM_STATE"); }
 
+std::vector<long> X11Probe::Cardinals(unsigned long w, const char* property) {
+  std::vector<long> out;
+  Atom actual;
+  int format;
+  unsigned long n, after;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(m_display, w, XInternAtom(m_display, property, False), 0, 1 << 20, False,
+                         XA_CARDINAL, &actual, &format, &n, &after, &data) == Success &&
+      data) {
+    const auto* values = reinterpret_cast<const long*>(data);
+    out.assign(values, values + n);
+    XFree(data);
+  }
+  return out;
+}
+
 std::vector<uint32_t> X11Probe::Grab(const Rect& r) {
   std::vector<uint32_t> out;
   XSync(m_display, False);
@@ -182,7 +199,18 @@ void X11Probe::PressKey(const char* keysym) {
 
 void X11Probe::SaveScreen(const std::string& path) {
   const int screen = DefaultScreen(m_display);
-  const Rect r{0, 0, DisplayWidth(m_display, screen), DisplayHeight(m_display, screen)};
+  SaveArea(path, {0, 0, DisplayWidth(m_display, screen), DisplayHeight(m_display, screen)});
+}
+
+void X11Probe::SaveArea(const std::string& path, const Rect& area) {
+  const int screen = DefaultScreen(m_display);
+  // Only what lies on the screen can be read.
+  Rect r = area;
+  r.width = std::min(r.x + r.width, DisplayWidth(m_display, screen)) - std::max(r.x, 0);
+  r.height = std::min(r.y + r.height, DisplayHeight(m_display, screen)) - std::max(r.y, 0);
+  r.x = std::max(r.x, 0);
+  r.y = std::max(r.y, 0);
+  if (r.width <= 0 || r.height <= 0) return;
   const auto px = Grab(r);
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, r.width, r.height);
   auto* data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s));
