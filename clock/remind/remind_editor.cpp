@@ -254,14 +254,15 @@ wxWindow* KivoSetRemind::BuildContentPanel(wxWindow* parent) {
   // the message box takes the same place.
   const int keep = wxRESERVE_SPACE_EVEN_IF_HIDDEN;
   auto* program = new wxBoxSizer(wxVERTICAL);
-  program->Add(m_programLabel, 0, wxLEFT | wxTOP | keep, 8);
-  program->Add(kivo::NoSmallerThan(m_program, wxSize(208, -1), keep), 0, wxEXPAND | wxLEFT | wxTOP | keep, 8);
+  program->Add(m_programLabel, 0, wxLEFT | wxRIGHT | wxTOP | keep, 8);
+  program->Add(kivo::NoSmallerThan(m_program, wxSize(208, -1), keep), 0,
+               wxEXPAND | wxLEFT | wxRIGHT | wxTOP | keep, 8);
   auto* arguments = new wxBoxSizer(wxHORIZONTAL);
   arguments->Add(m_argumentsLabel, 0, wxALIGN_CENTER_VERTICAL | keep);
   arguments->Add(kivo::NoSmallerThan(m_arguments, wxSize(112, -1), keep), 1,
                  wxALIGN_CENTER_VERTICAL | wxLEFT | keep, 4);
   arguments->Add(browse, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | keep, 4);
-  program->Add(arguments, 0, wxEXPAND | wxLEFT | wxTOP | keep, 8);
+  program->Add(arguments, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP | keep, 8);
   auto* sizer = new kivo::OverlaySizer;
   sizer->Add(kivo::NoSmallerThan(m_message, wxSize(232, 96), keep), 1, wxEXPAND);
   sizer->Add(program, 1, wxEXPAND | keep);
