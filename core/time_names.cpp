@@ -1,0 +1,151 @@
+#include "core/time_names.h"
+
+#include <unicode/dtfmtsym.h>
+#include <unicode/locid.h>
+
+#include <cstring>
+#include <map>
+#include <mutex>
+
+namespace kivo {
+
+namespace {
+
+using Width = icu::DateFormatSymbols::DtWidthType;
+constexpr Width kWide = icu::DateFormatSymbols::WIDE;
+constexpr Width kAbbreviated = icu::DateFormatSymbols::ABBREVIATED;
+constexpr Width kNarrow = icu::DateFormatSymbols::NARROW;
+
+// The region codes' locales, in the forms of the C library's locales of the
+// same name, so that a clock face reads the same with or without them: which
+// of ICU's widths each name takes, and the C library's date and time forms.
+struct GlibcForms {
+  const char* locale;
+  const char* monthsFrom;  // ICU locale of the month names
+  Width day, abday;
+  bool padAbmon;  // " 3月": one-digit abbreviated months right-aligned
+  const char *dateTime, *date, *time, *time12;
+};
+const GlibcForms kGlibcForms[] = {
+    {"zh_CN", "zh_CN", kWide, kNarrow, false, "%Y年%m月%d日 %A %H时%M分%S秒", "%Y年%m月%d日", "%H时%M分%S秒",
+     "%p %I时%M分%S秒"},
+    // ICU writes Traditional Chinese months in digits; the C library in
+    // Chinese numerals, which are the same characters in both scripts.
+    {"zh_TW", "zh_CN", kAbbreviated, kNarrow, true, "%Y年%m月%d日 (%A) %H時%M分%S秒", "%Y年%m月%d日",
+     "%H時%M分%S秒", "%p %I時%M分%S秒"},
+    {"ja_JP", "ja_JP", kWide, kAbbreviated, true, "%Y年%m月%d日 %H時%M分%S秒", "%Y年%m月%d日", "%H時%M分%S秒",
+     "%p%I時%M分%S秒"},
+    {"en_US", "en_US", kWide, kAbbreviated, false, "%a %d %b %Y %r %Z", "%m/%d/%Y", "%r", "%I:%M:%S %p"},
+    // British ICU abbreviates September "Sept"; the C library "Sep".
+    {"en_GB", "en_US", kWide, kAbbreviated, false, "%a %d %b %Y %T %Z", "%d/%m/%y", "%T", "%l:%M:%S %P %Z"},
+};
+
+// "ja_JP.UTF-8@x" -> "ja_JP".
+std::string BareLocale(const std::string& name) {
+  return name.substr(0, name.find_first_of(".@"));
+}
+
+const GlibcForms* FormsOf(const std::string& locale) {
+  const std::string bare = BareLocale(locale);
+  for (const GlibcForms& f : kGlibcForms)
+    if (bare == f.locale) return &f;
+  return nullptr;
+}
+
+std::string Utf8(const icu::UnicodeString& s) {
+  std::string out;
+  s.toUTF8String(out);
+  return out;
+}
+
+// ICU falls back to its root or the default locale for a language it lacks.
+bool Knows(const icu::DateFormatSymbols& symbols, const icu::Locale& wanted) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Locale actual = symbols.getLocale(ULOC_ACTUAL_LOCALE, status);
+  return U_SUCCESS(status) && std::strcmp(actual.getLanguage(), wanted.getLanguage()) == 0;
+}
+
+// ICU's weekday arrays start with an unused slot.
+template <size_t N, typename Get>
+bool Fill(std::array<std::string, N>& out, int first, Get get) {
+  int32_t count = 0;
+  const icu::UnicodeString* names = get(count);
+  if (!names || count < static_cast<int32_t>(N) + first) return false;
+  for (size_t i = 0; i < N; ++i) out[i] = Utf8(names[i + first]);
+  return true;
+}
+
+std::shared_ptr<const TimeNames> Load(const std::string& locale) {
+  const std::string bare = BareLocale(locale);
+  if (bare.empty() || bare == "C" || bare == "POSIX") return nullptr;
+  const GlibcForms* forms = FormsOf(locale);
+  const icu::Locale loc = icu::Locale::createCanonical(bare.c_str());
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::DateFormatSymbols symbols(loc, status);
+  if (U_FAILURE(status) || loc.isBogus() || !Knows(symbols, loc)) return nullptr;
+  const icu::Locale monthLoc = icu::Locale::createCanonical(forms ? forms->monthsFrom : bare.c_str());
+  status = U_ZERO_ERROR;
+  const icu::DateFormatSymbols monthSymbols(monthLoc, status);
+  if (U_FAILURE(status)) return nullptr;
+
+  using Syms = icu::DateFormatSymbols;
+  auto names = std::make_shared<TimeNames>();
+  const auto weekdays = [&](Width width) {
+    return [&symbols, width](int32_t& n) { return symbols.getWeekdays(n, Syms::FORMAT, width); };
+  };
+  const auto months = [&](Width width) {
+    return [&monthSymbols, width](int32_t& n) { return monthSymbols.getMonths(n, Syms::FORMAT, width); };
+  };
+  const bool ok = Fill(names->day, 1, weekdays(forms ? forms->day : kWide)) &&
+                  Fill(names->abday, 1, weekdays(forms ? forms->abday : kAbbreviated)) &&
+                  Fill(names->mon, 0, months(kWide)) && Fill(names->abmon, 0, months(kAbbreviated)) &&
+                  Fill(names->amPm, 0, [&](int32_t& n) { return symbols.getAmPmStrings(n); });
+  if (!ok) return nullptr;
+  if (forms && forms->padAbmon)
+    for (std::string& m : names->abmon)
+      if (!m.empty() && m[0] >= '0' && m[0] <= '9' && (m.size() < 2 || m[1] < '0' || m[1] > '9'))
+        m.insert(0, 1, ' ');
+  if (forms) {
+    names->dateTime = forms->dateTime;
+    names->date = forms->date;
+    names->time = forms->time;
+    names->time12 = forms->time12;
+  } else {
+    // The C locale's forms, with the language's names.
+    names->dateTime = "%a %b %e %H:%M:%S %Y";
+    names->date = "%m/%d/%y";
+    names->time = "%H:%M:%S";
+    names->time12 = "%I:%M:%S %p";
+  }
+  return names;
+}
+
+std::mutex g_mutex;
+std::map<std::string, std::shared_ptr<const TimeNames>> g_cache;
+std::shared_ptr<const TimeNames> g_current;
+
+}  // namespace
+
+bool HasGlibcForms(const std::string& locale) {
+  return FormsOf(locale) != nullptr;
+}
+
+std::shared_ptr<const TimeNames> TimeNamesForLocale(const std::string& locale) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (auto it = g_cache.find(locale); it != g_cache.end()) return it->second;
+  // Codes typed one letter at a time in the skin editor each land here.
+  if (g_cache.size() >= 64) g_cache.clear();
+  return g_cache[locale] = Load(locale);
+}
+
+std::shared_ptr<const TimeNames> CurrentTimeNames() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_current;
+}
+
+void SetCurrentTimeNames(std::shared_ptr<const TimeNames> names) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_current = std::move(names);
+}
+
+}  // namespace kivo

@@ -1,0 +1,34 @@
+#pragma once
+// The locale-dependent pieces of strftime (weekday and month names, the am/pm
+// marker, the date and time forms), taken from ICU so that the clock face
+// reads right whether or not the C library has the locale generated.
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace kivo {
+
+struct TimeNames {
+  std::array<std::string, 7> abday, day;  // Sunday first
+  std::array<std::string, 12> abmon, mon;
+  std::array<std::string, 2> amPm;
+  // strftime formats of %c, %x, %X and %r, in terms of the names above.
+  std::string dateTime, date, time, time12;
+};
+
+// Whether ICU's names for the locale copy the C library's locale of that name
+// exactly (the locales of the skins' region codes) rather than being ICU's own.
+bool HasGlibcForms(const std::string& locale);
+
+// The names for a locale name such as "ja_JP.UTF-8" or "de_DE", from ICU;
+// null when ICU has no data for its language. Cached: the clock asks every
+// second.
+std::shared_ptr<const TimeNames> TimeNamesForLocale(const std::string& locale);
+
+// The names ApplyTimeLocale selected; null while the C library's LC_TIME
+// locale serves (no region applied yet, or a locale ICU lacks).
+std::shared_ptr<const TimeNames> CurrentTimeNames();
+void SetCurrentTimeNames(std::shared_ptr<const TimeNames> names);
+
+}  // namespace kivo
