@@ -128,6 +128,18 @@ std::string Localise(std::string_view fmt, const std::tm& tm, const TimeNames& n
   return out;
 }
 
+// Whether any conversion takes something from the names; most of a clock's
+// texts (%H:%M:%S) need no rewriting.
+bool UsesNames(std::string_view fmt) {
+  for (size_t i = fmt.find('%'); i != std::string_view::npos; i = fmt.find('%', i)) {
+    ++i;
+    while (i < fmt.size() && std::strchr("_-0+^#0123456789", fmt[i])) ++i;
+    if (i < fmt.size() && std::strchr("aAbBhpPcxXrEO", fmt[i])) return true;
+    ++i;  // past the conversion, a doubled percent sign included
+  }
+  return false;
+}
+
 }  // namespace
 
 wxString ExpandTimeFormat(const wxString& format, const std::tm& tm) {
@@ -143,7 +155,7 @@ wxString ExpandTimeFormat(const wxString& format, const std::tm& tm, const TimeN
   size_t percents = 0;
   while (percents < fmt.size() && fmt[fmt.size() - 1 - percents] == '%') ++percents;
   if (percents % 2) fmt.pop_back();
-  if (names) fmt = Localise(fmt, tm, *names, 0);
+  if (names && UsesNames(fmt)) fmt = Localise(fmt, tm, *names, 0);
   const std::string text = Strftime(std::move(fmt), tm);
   return FromUtf8Lossy(std::string_view(text).substr(0, Utf8PrefixLength(text, kMaxTimeTextBytes)));
 }
