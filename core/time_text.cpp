@@ -35,8 +35,7 @@ void AppendLiteral(std::string& out, std::string_view text) {
 
 // One conversion's text with strftime's flags applied: "^" upper case, "#"
 // the other case, a width pads on the left (widths count bytes, as in the C
-// library) with blanks, or zeros for "0" and "+"; "-" does not stop it for
-// names.
+// library) with blanks, or zeros for "0"; "-" does not stop it for names.
 std::string Dressed(std::string text, std::string_view flags, int width, bool upper, bool lower) {
   if (lower || upper) {
     const wxString wide = wxString::FromUTF8(text);
@@ -44,9 +43,9 @@ std::string Dressed(std::string text, std::string_view flags, int width, bool up
   }
   char pad = ' ';
   for (char f : flags)
-    if (f == '_' || f == '-' || f == '0' || f == '+') pad = f;
+    if (f == '_' || f == '-' || f == '0') pad = f;
   if (width > 0 && text.size() < static_cast<size_t>(width))
-    text.insert(0, width - text.size(), pad == '0' || pad == '+' ? '0' : ' ');
+    text.insert(0, width - text.size(), pad == '0' ? '0' : ' ');
   return text;
 }
 
@@ -69,7 +68,7 @@ std::string Localise(std::string_view fmt, const std::tm& tm, const TimeNames& n
     }
     ++i;
     const size_t flagsAt = i;
-    while (i < fmt.size() && std::strchr("_-0+^#", fmt[i])) ++i;
+    while (i < fmt.size() && std::strchr("_-0^#", fmt[i])) ++i;
     const std::string_view flags = fmt.substr(flagsAt, i - flagsAt);
     const size_t widthAt = i;
     int width = 0;
@@ -89,13 +88,11 @@ std::string Localise(std::string_view fmt, const std::tm& tm, const TimeNames& n
       AppendLiteral(out, Dressed(text, flags, width, upper, lower));
     };
     const auto form = [&](const std::string& sub) {
-      if (flags.empty() && widthText.empty() && depth < 3) {
+      if (depth >= 2) return;  // the forms nest one deep (%c holding %r)
+      if (!caret && widthText.empty())
         out += Localise(sub, tm, names, depth + 1);
-      } else if (!hash && depth < 3) {
+      else
         name(Strftime(Localise(sub, tm, names, depth + 1), tm), caret, false);
-      } else {
-        out.append(fmt.substr(start, i - start));
-      }
     };
     const int wday = tm.tm_wday, mon = tm.tm_mon;
     const bool validDay = wday >= 0 && wday < 7, validMonth = mon >= 0 && mon < 12;
@@ -133,7 +130,7 @@ std::string Localise(std::string_view fmt, const std::tm& tm, const TimeNames& n
 bool UsesNames(std::string_view fmt) {
   for (size_t i = fmt.find('%'); i != std::string_view::npos; i = fmt.find('%', i)) {
     ++i;
-    while (i < fmt.size() && std::strchr("_-0+^#0123456789", fmt[i])) ++i;
+    while (i < fmt.size() && std::strchr("_-0^#0123456789", fmt[i])) ++i;
     if (i < fmt.size() && std::strchr("aAbBhpPcxXrEO", fmt[i])) return true;
     ++i;  // past the conversion, a doubled percent sign included
   }

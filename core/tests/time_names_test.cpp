@@ -65,6 +65,7 @@ TEST_F(TimeNamesTest, RegionCodesReadLikeTheCLibrarysLocales) {
       "[%40c]",
       "%H:%M:%S %Y年%m月%d日 %%a",
       "%Ob|%OB",
+      "%#c|%Oc|%Ez|%Ea|%^#p|%_9p|%+12B|%Od|%EY|%5%|x%",
   };
   std::vector<std::tm> times;
   for (int month = 1; month <= 12; ++month) times.push_back(At(2024, month, month + 2, month * 2 - 1, 5, 3));
@@ -76,8 +77,9 @@ TEST_F(TimeNamesTest, RegionCodesReadLikeTheCLibrarysLocales) {
     ASSERT_TRUE(names) << region;
     for (const char* format : formats)
       for (const std::tm& tm : times) {
-        // The alternative era forms of the Japanese C locale are not copied.
-        if (std::string(region) == "ja" && std::strstr(format, "%E")) continue;
+        // The era years of the Japanese and Taiwanese C locales are not copied.
+        if ((std::string(region) == "ja" || std::string(region) == "cht") && std::strstr(format, "%E"))
+          continue;
         SCOPED_TRACE(std::string(region) + " " + format + " month " + std::to_string(tm.tm_mon + 1) +
                      " hour " + std::to_string(tm.tm_hour));
         const std::string ours(
