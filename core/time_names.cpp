@@ -1,7 +1,10 @@
 #include "core/time_names.h"
 
+#include <unicode/datefmt.h>
 #include <unicode/dtfmtsym.h>
+#include <unicode/dtptngen.h>
 #include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
 
 #include <cstring>
 #include <map>
@@ -65,6 +68,110 @@ bool Knows(const icu::DateFormatSymbols& symbols, const icu::Locale& wanted) {
   return U_SUCCESS(status) && std::strcmp(actual.getLanguage(), wanted.getLanguage()) == 0;
 }
 
+// An ICU date pattern ("d MMM y, HH:mm:ss") as a strftime format over the
+// same names ("%-d %b %Y, %H:%M:%S"). Letters without a strftime conversion
+// (eras, quarters, week numbers of other rules) are left out.
+std::string StrftimeOf(const icu::UnicodeString& pattern) {
+  std::string out;
+  const std::string p = Utf8(pattern);
+  size_t i = 0;
+  while (i < p.size()) {
+    const char c = p[i];
+    if (c == '\'') {  // quoted literal text; '' is a quote, in quotes or not
+      if (i + 1 < p.size() && p[i + 1] == '\'') {
+        out += '\'';
+        i += 2;
+        continue;
+      }
+      for (++i; i < p.size(); ++i) {
+        if (p[i] == '\'') {
+          if (i + 1 < p.size() && p[i + 1] == '\'') {
+            out += p[i++];
+            continue;
+          }
+          ++i;
+          break;
+        }
+        out += p[i] == '%' ? std::string("%%") : std::string(1, p[i]);
+      }
+      continue;
+    }
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {
+      out += c == '%' ? std::string("%%") : std::string(1, c);
+      ++i;
+      continue;
+    }
+    size_t n = 1;
+    while (i + n < p.size() && p[i + n] == c) ++n;
+    i += n;
+    switch (c) {
+      case 'y':
+      case 'u':
+        out += n == 2 ? "%y" : "%Y";
+        break;
+      case 'M':
+      case 'L':
+        out += n >= 4 ? "%B" : n == 3 ? "%b" : n == 2 ? "%m" : "%-m";
+        break;
+      case 'd':
+        out += n >= 2 ? "%d" : "%-d";
+        break;
+      case 'E':
+      case 'c':
+      case 'e':
+        out += n >= 4 ? "%A" : n == 3 || c == 'E' ? "%a" : n == 2 ? "%u" : "%-u";
+        break;
+      case 'H':
+      case 'k':
+        out += n >= 2 ? "%H" : "%-H";
+        break;
+      case 'h':
+      case 'K':
+        out += n >= 2 ? "%I" : "%-I";
+        break;
+      case 'm':
+        out += n >= 2 ? "%M" : "%-M";
+        break;
+      case 's':
+        out += n >= 2 ? "%S" : "%-S";
+        break;
+      case 'a':
+      case 'b':
+      case 'B':
+        out += "%p";
+        break;
+      case 'z':
+      case 'v':
+        out += "%Z";
+        break;
+      case 'Z':
+      case 'x':
+      case 'X':
+      case 'O':
+      case 'V':
+        out += "%z";
+        break;
+      case 'D':
+        out += "%j";
+        break;
+      default:
+        break;
+    }
+  }
+  // A left-out letter may leave its separator at either end.
+  const size_t first = out.find_first_not_of(" ,"), last = out.find_last_not_of(" ,");
+  return first == std::string::npos ? std::string() : out.substr(first, last - first + 1);
+}
+
+std::string PatternOf(icu::DateFormat* format) {
+  std::unique_ptr<icu::DateFormat> owned(format);
+  auto* simple = dynamic_cast<icu::SimpleDateFormat*>(owned.get());
+  if (!simple) return std::string();
+  icu::UnicodeString pattern;
+  simple->toPattern(pattern);
+  return StrftimeOf(pattern);
+}
+
 // ICU's weekday arrays start with an unused slot.
 template <size_t N, typename Get>
 bool Fill(std::array<std::string, N>& out, int first, Get get) {
@@ -111,11 +218,20 @@ std::shared_ptr<const TimeNames> Load(const std::string& locale) {
     names->time = forms->time;
     names->time12 = forms->time12;
   } else {
-    // The C locale's forms, with the language's names.
-    names->dateTime = "%a %b %e %H:%M:%S %Y";
-    names->date = "%m/%d/%y";
-    names->time = "%H:%M:%S";
-    names->time12 = "%I:%M:%S %p";
+    // ICU's own forms of the language: medium date and time, short date.
+    using Fmt = icu::DateFormat;
+    names->dateTime = PatternOf(Fmt::createDateTimeInstance(Fmt::kMedium, Fmt::kMedium, loc));
+    names->date = PatternOf(Fmt::createDateInstance(Fmt::kShort, loc));
+    names->time = PatternOf(Fmt::createTimeInstance(Fmt::kMedium, loc));
+    status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(loc, status));
+    if (U_SUCCESS(status)) names->time12 = StrftimeOf(generator->getBestPattern("hhmmss", status));
+    // What ICU could not give: the C locale's forms.
+    if (names->dateTime.empty()) names->dateTime = "%a %b %e %H:%M:%S %Y";
+    if (names->date.empty()) names->date = "%m/%d/%y";
+    if (names->time.empty()) names->time = "%H:%M:%S";
+    if (names->time12.empty() || U_FAILURE(status)) names->time12 = "%I:%M:%S %p";
   }
   return names;
 }

@@ -21,7 +21,8 @@ struct TimeNames {
 // exactly (the locales of the skins' region codes) rather than being ICU's own.
 bool HasGlibcForms(const std::string& locale);
 
-// The names for a locale name such as "ja_JP.UTF-8" or "de_DE", from ICU;
+// The names for a locale name such as "ja_JP.UTF-8" or "de_DE", from ICU
+// (the date and time forms ICU's own, but for the region codes' locales);
 // null when ICU has no data for its language. Cached: the clock asks every
 // second.
 std::shared_ptr<const TimeNames> TimeNamesForLocale(const std::string& locale);

@@ -131,6 +131,12 @@ TEST_F(TimeNamesTest, OtherCodesAndTheUsersDefault) {
   // A locale name ICU knows works with or without the C library's locale.
   ASSERT_TRUE(kivo::ApplyTimeLocale("de_DE.UTF-8"));
   EXPECT_EQ(kivo::ExpandTimeFormat("%A, %d. %B", morning), wxS("Donnerstag, 07. März"));
+  // Its date and time forms are ICU's for the language.
+  const auto german = kivo::TimeNamesForLocale("de_DE.UTF-8");
+  ASSERT_TRUE(german);
+  EXPECT_EQ(
+      std::string(kivo::ExpandTimeFormat("%c|%x|%X", At(2024, 3, 7, 21, 5, 0), german.get()).utf8_str()),
+      "07.03.2024, 21:05:00|07.03.24|21:05:00");
   // One neither knows leaves the names as they were.
   EXPECT_FALSE(kivo::ApplyTimeLocale("qq_NOWHERE"));
   EXPECT_EQ(kivo::ExpandTimeFormat("%A", morning), "Donnerstag");
