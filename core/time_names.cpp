@@ -4,7 +4,9 @@
 #include <unicode/dtfmtsym.h>
 #include <unicode/dtptngen.h>
 #include <unicode/locid.h>
+#include <unicode/rbnf.h>
 #include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
 
 #include <cstring>
 #include <map>
@@ -28,6 +30,9 @@ struct GlibcForms {
   Width day, abday;
   bool padAbmon;  // " 3月": one-digit abbreviated months right-aligned
   const char *dateTime, *date, *time, *time12;
+  const char* eraCalendar = nullptr;  // ICU locale with the calendar of the eras
+  const char *eraDateTime = "", *eraDate = "";
+  bool altDigits = false;  // the language's numerals for %O
 };
 const GlibcForms kGlibcForms[] = {
     {"zh_CN", "zh_CN", kWide, kNarrow, false, "%Y年%m月%d日 %A %H时%M分%S秒", "%Y年%m月%d日", "%H时%M分%S秒",
@@ -35,9 +40,9 @@ const GlibcForms kGlibcForms[] = {
     // ICU writes Traditional Chinese months in digits; the C library in
     // Chinese numerals, which are the same characters in both scripts.
     {"zh_TW", "zh_CN", kAbbreviated, kNarrow, true, "%Y年%m月%d日 (%A) %H時%M分%S秒", "%Y年%m月%d日",
-     "%H時%M分%S秒", "%p %I時%M分%S秒"},
+     "%H時%M分%S秒", "%p %I時%M分%S秒", "zh_TW@calendar=roc"},
     {"ja_JP", "ja_JP", kWide, kAbbreviated, true, "%Y年%m月%d日 %H時%M分%S秒", "%Y年%m月%d日", "%H時%M分%S秒",
-     "%p%I時%M分%S秒"},
+     "%p%I時%M分%S秒", "ja_JP@calendar=japanese", "%EY%m月%d日 %H時%M分%S秒", "%EY%m月%d日", true},
     {"en_US", "en_US", kWide, kAbbreviated, false, "%a %d %b %Y %r %Z", "%m/%d/%Y", "%r", "%I:%M:%S %p"},
     // British ICU abbreviates September "Sept"; the C library "Sep".
     {"en_GB", "en_US", kWide, kAbbreviated, false, "%a %d %b %Y %T %Z", "%d/%m/%y", "%T", "%l:%M:%S %P %Z"},
@@ -182,6 +187,47 @@ bool Fill(std::array<std::string, N>& out, int first, Get get) {
   return true;
 }
 
+}  // namespace
+
+// An era calendar of ICU and a formatter of its era names; ICU formatters
+// are not safe to share between threads, hence the lock.
+class EraCalendar {
+ public:
+  static std::shared_ptr<const EraCalendar> Create(const char* locale) {
+    UErrorCode status = U_ZERO_ERROR;
+    auto era = std::shared_ptr<EraCalendar>(new EraCalendar);
+    era->m_format =
+        std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString("G"), icu::Locale(locale), status);
+    if (U_FAILURE(status)) return nullptr;
+    era->m_format->adoptTimeZone(icu::TimeZone::getGMT()->clone());
+    return era;
+  }
+
+  bool Of(const std::tm& tm, std::string& name, int& year) const {
+    std::tm day = tm;  // the date alone, read as UTC
+    day.tm_hour = 12;
+    day.tm_min = day.tm_sec = 0;
+    day.tm_isdst = 0;
+    const UDate when = static_cast<UDate>(timegm(&day)) * 1000.0;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Calendar* calendar = const_cast<icu::Calendar*>(m_format->getCalendar());
+    calendar->setTime(when, status);
+    year = calendar->get(UCAL_YEAR, status);
+    icu::UnicodeString text;
+    m_format->format(when, text);
+    name = Utf8(text);
+    return U_SUCCESS(status);
+  }
+
+ private:
+  EraCalendar() = default;
+  mutable std::mutex m_mutex;
+  std::unique_ptr<icu::SimpleDateFormat> m_format;
+};
+
+namespace {
+
 std::shared_ptr<const TimeNames> Load(const std::string& locale) {
   const std::string bare = BareLocale(locale);
   if (bare.empty() || bare == "C" || bare == "POSIX") return nullptr;
@@ -217,6 +263,22 @@ std::shared_ptr<const TimeNames> Load(const std::string& locale) {
     names->date = forms->date;
     names->time = forms->time;
     names->time12 = forms->time12;
+    if (forms->eraCalendar) {
+      names->eras = EraCalendar::Create(forms->eraCalendar);
+      names->eraYear = "%EC%Ey年";
+      names->eraFirstYear = "%EC元年";
+      names->eraDateTime = forms->eraDateTime;
+      names->eraDate = forms->eraDate;
+    }
+    if (forms->altDigits) {
+      status = U_ZERO_ERROR;
+      icu::RuleBasedNumberFormat spellout(icu::URBNF_SPELLOUT, loc, status);
+      for (int n = 0; U_SUCCESS(status) && n < 100; ++n) {
+        icu::UnicodeString text;
+        names->altDigits.push_back(Utf8(spellout.format(n, text)));
+      }
+      if (U_FAILURE(status)) names->altDigits.clear();
+    }
   } else {
     // ICU's own forms of the language: medium date and time, short date.
     using Fmt = icu::DateFormat;
@@ -241,6 +303,10 @@ std::map<std::string, std::shared_ptr<const TimeNames>> g_cache;
 std::shared_ptr<const TimeNames> g_current;
 
 }  // namespace
+
+bool EraOf(const TimeNames& names, const std::tm& tm, std::string& era, int& year) {
+  return names.eras && names.eras->Of(tm, era, year);
+}
 
 bool HasGlibcForms(const std::string& locale) {
   return FormsOf(locale) != nullptr;

@@ -5,6 +5,8 @@
 
 #include <wx/string.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -49,11 +51,22 @@ std::string Dressed(std::string text, std::string_view flags, int width, bool up
   return text;
 }
 
+// A number as strftime writes one: zero-padded to the width, blank-padded
+// with "_", not at all with "-".
+std::string Number(int value, std::string_view flags, int width) {
+  std::string text = std::to_string(value);
+  char pad = '0';
+  for (char f : flags)
+    if (f == '_' || f == '-' || f == '0') pad = f == '_' ? ' ' : f;
+  if (pad != '-' && text.size() < static_cast<size_t>(width)) text.insert(0, width - text.size(), pad);
+  return text;
+}
+
 // Rewrites a format so that strftime makes the locale-dependent conversions
 // from the names: they go in as literal text, the forms of %c %x %X %r as
-// their own formats. Everything else is left to strftime, whose remaining
-// conversions do not depend on the locale. The E and O modifiers have no
-// alternative here (eras, other digits): they give the plain conversion.
+// their own formats, eras and other numerals (E and O modifiers) where the
+// names have them. Everything else is left to strftime, whose remaining
+// conversions do not depend on the locale.
 std::string Localise(std::string_view fmt, const std::tm& tm, const TimeNames& names, int depth) {
   std::string out;
   out.reserve(fmt.size() + 32);
@@ -95,6 +108,8 @@ std::string Localise(std::string_view fmt, const std::tm& tm, const TimeNames& n
         name(Strftime(Localise(sub, tm, names, depth + 1), tm), caret, false);
     };
     const int wday = tm.tm_wday, mon = tm.tm_mon;
+    std::string era;
+    int eraYear = 0;
     const bool validDay = wday >= 0 && wday < 7, validMonth = mon >= 0 && mon < 12;
     const bool nameModifierOk =
         modifier == 0 || (modifier == 'O' && (conv == 'b' || conv == 'B' || conv == 'h'));
@@ -105,13 +120,26 @@ std::string Localise(std::string_view fmt, const std::tm& tm, const TimeNames& n
     } else if ((conv == 'p' || conv == 'P') && modifier == 0) {
       name(names.amPm[tm.tm_hour >= 12], caret && !hash, conv == 'P' || hash);
     } else if (conv == 'c' && modifier != 'O') {
-      form(names.dateTime);
+      form(modifier == 'E' && !names.eraDateTime.empty() ? names.eraDateTime : names.dateTime);
     } else if (conv == 'x' && modifier != 'O') {
-      form(names.date);
+      form(modifier == 'E' && !names.eraDate.empty() ? names.eraDate : names.date);
     } else if (conv == 'X' && modifier != 'O') {
       form(names.time);
     } else if (conv == 'r' && modifier == 0) {
       form(names.time12);
+    } else if (modifier == 'E' && std::strchr("CyY", conv) && EraOf(names, tm, era, eraYear)) {
+      if (conv == 'C')
+        name(era, caret, false);
+      else if (conv == 'y')
+        AppendLiteral(out, Number(eraYear, flags, std::max(width, 2)));
+      else
+        form(eraYear == 1 ? names.eraFirstYear : names.eraYear);
+    } else if (modifier == 'O' && !names.altDigits.empty() && std::strchr("deHImMSuUVwWy", conv)) {
+      const int value = std::atoi(Strftime(std::string("%") + conv, tm).c_str());
+      if (value >= 0 && value < static_cast<int>(names.altDigits.size()))
+        name(names.altDigits[value], false, false);
+      else
+        out.append("%").append(flags).append(widthText) += conv;
     } else if (modifier != 0 &&
                (modifier == 'E' ? std::strchr("CyY", conv) : std::strchr("deHImMSuUVwWy", conv))) {
       out += '%';

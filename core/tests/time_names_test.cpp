@@ -66,6 +66,8 @@ TEST_F(TimeNamesTest, RegionCodesReadLikeTheCLibrarysLocales) {
       "%H:%M:%S %Y年%m月%d日 %%a",
       "%Ob|%OB",
       "%#c|%Oc|%Ez|%Ea|%^#p|%_9p|%+12B|%Od|%EY|%5%|x%",
+      "%EC|%Ey|%EY|%-Ey|%_5Ey|%Ec|%Ex|%EX|%Ed",
+      "%Od|%Oe|%OH|%OI|%Om|%OM|%OS|%Oy|%Ou|%Ow|%OU|%OV|%OW|%_4Od|%OY",
   };
   std::vector<std::tm> times;
   for (int month = 1; month <= 12; ++month) times.push_back(At(2024, month, month + 2, month * 2 - 1, 5, 3));
@@ -114,6 +116,10 @@ TEST_F(TimeNamesTest, ApplyingARegionNeedsNoGeneratedLocale) {
       {"cht", evening, "%c", "2024年09月01日 (週日) 21時30分00秒"},
       {"ja", morning, "%a %A %b %B %p", "木 木曜日  3月 3月 午前"},
       {"ja", evening, "%r|%X", "午後09時30分00秒|21時30分00秒"},
+      {"ja", morning, "%EY|%Ec|%Od日", "令和06年|令和06年03月07日 09時05分00秒|七日"},
+      {"ja", At(2019, 5, 1, 0, 0, 0), "%EY|%EC%Ey", "令和元年|令和01"},
+      {"ja", At(2019, 4, 30, 0, 0, 0), "%EY", "平成31年"},
+      {"cht", evening, "%EY|%Ex", "民國113年|2024年09月01日"},
       {"us", morning, "%a %A %b %B %p", "Thu Thursday Mar March AM"},
       {"us", evening, "%c|%x|%X", "Sun 01 Sep 2024 09:30:00 PM GMT|09/01/2024|09:30:00 PM"},
       {"eng", evening, "%a %A %b %B %p %P", "Sun Sunday Sep September pm pm"},
