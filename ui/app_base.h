@@ -5,6 +5,7 @@
 
 #include "platform/process.h"
 #include "ui/program_icon.h"
+#include "ui/translations.h"
 #include "ui/user_locale.h"
 
 #include <wx/app.h>
@@ -17,7 +18,9 @@ class KivoAppBase : public wxApp {
     kivo::platform::ToolkitStarted();
     if (ok) {
       kivo::platform::LogToStderr();
+      // The toolkit's own catalog first, then ours over it.
       kivo::UseUserLocale();
+      kivo::InitTranslations();
       kivo::platform::SetDefaultIcons(kivo::ProgramIcons());
     }
     return ok;

@@ -21,6 +21,7 @@
 #include "tests/support/child_process.h"
 #include "tip/tip_frame.h"
 #include "tip/tip_option.h"
+#include "ui/translations.h"
 #include "ui/user_locale.h"
 
 #include <gtest/gtest.h>
@@ -159,7 +160,9 @@ class DialogLayout : public ClockFixture {
  protected:
   void SetUp() override {
     if (!std::getenv(kChildLocale)) GTEST_SKIP() << "runs in the per-locale processes";
+    // As the programs start.
     kivo::UseUserLocale();
+    kivo::InitTranslations();
     ClockFixture::SetUp();
     if (const char* dir = std::getenv("KIVO_DIALOG_SHOTS")) shots = dir;
     FillReminders();
