@@ -40,6 +40,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -159,7 +160,11 @@ struct View {
 class DialogLayout : public ClockFixture {
  protected:
   void SetUp() override {
-    if (!std::getenv(kChildLocale)) GTEST_SKIP() << "runs in the per-locale processes";
+    const char* locale = std::getenv(kChildLocale);
+    if (!locale) GTEST_SKIP() << "runs in the per-locale processes";
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    if (test == "ToolkitTextsFollowTheLocale" && std::string(locale) != "zh_CN.UTF-8")
+      GTEST_SKIP() << "checked in zh_CN.UTF-8";
     // As the programs start.
     kivo::UseUserLocale();
     kivo::InitTranslations();
@@ -205,7 +210,6 @@ class DialogLayout : public ClockFixture {
       const std::string shown = view.name.empty() ? name : name + ", " + view.name;
       SCOPED_TRACE(shown);
       view.show();
-      dialog->Layout();
       Pump(80);
       std::vector<std::string> problems;
       CheckChildren(dialog, problems);
@@ -304,7 +308,11 @@ std::string ShownTexts(wxWindow* w) {
 }
 
 TEST_F(DialogLayout, ToolkitTextsFollowTheLocale) {
-  if (std::string(std::getenv(kChildLocale)) != "zh_CN.UTF-8") GTEST_SKIP() << "checked in zh_CN.UTF-8";
+  // The user's locale everywhere but in numbers, which files write with a
+  // point.
+  EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+  EXPECT_STREQ(std::setlocale(LC_MESSAGES, nullptr), "zh_CN.UTF-8");
+  EXPECT_EQ(wxString::Format("%.1f", 0.5), "0.5");
   {
     FrameClockHost host(*frame);
     auto* options = new KivoOption(frame, &host);
