@@ -23,6 +23,8 @@ struct LayeredState {
   // Followed from the window's own moves while it is shown, since it cannot
   // be read back once the window is gone.
   int x = 0, y = 0;
+  // Mapped: the display server shows it (the toolkit says so earlier).
+  bool mapped = false;
   // Mapped and sent to (x, y), but not yet seen there.
   bool placing = false;
   int placingTries = 0;
@@ -160,12 +162,6 @@ void OnShapesNeeded(GtkWidget* widget, gpointer data) {
 void OnRealized(GtkWidget* widget, gpointer data) {
   GdkWindow* window = gtk_widget_get_window(widget);
   gdk_window_set_decorations(window, static_cast<GdkWMDecoration>(0));
-  // Compositing window managers draw a shadow around undecorated windows
-  // unless the window says it draws its own frame: it has one of width 0.
-  const long noFrame[4] = {0, 0, 0, 0};
-  gdk_property_change(window, gdk_atom_intern_static_string("_GTK_FRAME_EXTENTS"),
-                      gdk_atom_intern_static_string("CARDINAL"), 32, GDK_PROP_MODE_REPLACE,
-                      reinterpret_cast<const guchar*>(noFrame), 4);
   ApplyShapes(widget, static_cast<LayeredState*>(data));
 }
 
@@ -187,17 +183,20 @@ gboolean OnMapped(GtkWidget* widget, GdkEvent*, gpointer data) {
     gdk_window_set_skip_taskbar_hint(window, TRUE);
     gdk_window_set_skip_pager_hint(window, TRUE);
   }
-  gint x = 0, y = 0;
-  st->placing = !ScreenOrigin(widget, x, y) || x != st->x || y != st->y;
+  // Sent also when the window seems to be there already: some managers
+  // place a window only after it is mapped.
+  st->mapped = true;
+  st->placing = true;
   st->placingTries = 0;
-  if (st->placing) gtk_window_move(GTK_WINDOW(widget), st->x, st->y);
+  gtk_window_move(GTK_WINDOW(widget), st->x, st->y);
   return FALSE;
 }
 
 gboolean OnConfigured(GtkWidget* widget, GdkEvent*, gpointer data) {
   auto* st = static_cast<LayeredState*>(data);
   gint x = 0, y = 0;
-  if (!ScreenOrigin(widget, x, y)) return FALSE;
+  // Before the window is shown, the window manager places it by its own rules.
+  if (!st->mapped || !ScreenOrigin(widget, x, y)) return FALSE;
   if (st->placing) {
     // The window manager's own placement of a newly mapped window is not
     // where the user left it; a manager that insists has the last word.
@@ -210,6 +209,10 @@ gboolean OnConfigured(GtkWidget* widget, GdkEvent*, gpointer data) {
   st->x = x;
   st->y = y;
   return FALSE;
+}
+
+void OnUnmapped(GtkWidget*, gpointer data) {
+  static_cast<LayeredState*>(data)->mapped = false;
 }
 
 void DestroyState(gpointer data) {
@@ -245,6 +248,7 @@ void MakeLayered(wxTopLevelWindow* window, const char* windowClass) {
   g_signal_connect(widget, "composited-changed", G_CALLBACK(OnShapesNeeded), st);
   g_signal_connect(widget, "map-event", G_CALLBACK(OnMapped), st);
   g_signal_connect(widget, "configure-event", G_CALLBACK(OnConfigured), st);
+  g_signal_connect(widget, "unmap", G_CALLBACK(OnUnmapped), st);
   // Nothing visible and nothing clickable until the first picture.
   st->opaque = cairo_region_create();
   ApplyShapes(widget, st);

@@ -13,11 +13,13 @@ namespace kivo::test {
 
 // Screen pixels that should show the desktop but do not: those within margin
 // outside the window's rectangle and those of the picture's fully transparent
-// pixels (rightMargin on the right, where a window may touch it). Describes
-// the first few such pixels; empty when there are none.
+// pixels; the rightmost skipRight columns and what lies right of them are left
+// out (where another window and its shadow touch it). Describes the first few
+// such pixels; empty when there are none.
 inline std::string FramePixels(X11Probe& probe, const Rect& r, const kivo::Picture& picture, uint32_t desktop,
-                               int margin = 4, int rightMargin = 4) {
-  const Rect area{r.x - margin, r.y - margin, r.width + margin + rightMargin, r.height + 2 * margin};
+                               int margin = 4, int skipRight = 0) {
+  const int right = skipRight > 0 ? -skipRight : margin;
+  const Rect area{r.x - margin, r.y - margin, r.width + margin + right, r.height + 2 * margin};
   const auto px = probe.Grab(area);
   if (px.size() != static_cast<size_t>(area.width) * area.height) return "the area could not be read";
   std::ostringstream out;

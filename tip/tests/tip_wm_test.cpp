@@ -61,7 +61,7 @@ class TipWmTest : public ::testing::Test {
 
   // No frame of any kind: the window manager's top-level window is the
   // picture itself, and what lies around it is the desktop.
-  void ExpectOnlyTheSkin(unsigned long w, int rightMargin = 4) {
+  void ExpectOnlyTheSkin(unsigned long w, int skipRight = 0) {
     const Rect g = probe.Geometry(w);
     const kivo::Picture& pic = kivo::platform::LayeredPicture(frame);
     EXPECT_EQ(g.width, pic.Width());
@@ -74,7 +74,7 @@ class TipWmTest : public ::testing::Test {
     EXPECT_EQ(motif[2], 0) << "decorations asked for";
     for (long e : probe.Cardinals(w, "_NET_FRAME_EXTENTS")) EXPECT_EQ(e, 0) << "frame extents";
     EXPECT_TRUE(Has(probe.NetWmState(w), "_NET_WM_STATE_ABOVE"));
-    EXPECT_EQ(FramePixels(probe, g, pic, kDesktop, 4, rightMargin), "");
+    EXPECT_EQ(FramePixels(probe, g, pic, kDesktop, 4, skipRight), "");
   }
 
   TempDir work;
@@ -108,7 +108,7 @@ TEST_F(TipWmTest, PopUpIsOnlyTheSkinCentredOnTop) {
 TEST_F(TipWmTest, EditorPreviewIsOnlyTheSkinBesideItsFramedDialog) {
   const unsigned long w = Open("Default", true);
   ASSERT_NE(w, 0u);
-  ExpectOnlyTheSkin(w, 0);  // the dialog touches it on the right
+  ExpectOnlyTheSkin(w, 32);  // the dialog and its shadow touch it
   KivoTipOption* dialog = nullptr;
   for (wxWindow* child : frame->GetChildren())
     if (auto* d = dynamic_cast<KivoTipOption*>(child)) dialog = d;
