@@ -183,12 +183,11 @@ gboolean OnMapped(GtkWidget* widget, GdkEvent*, gpointer data) {
     gdk_window_set_skip_taskbar_hint(window, TRUE);
     gdk_window_set_skip_pager_hint(window, TRUE);
   }
-  // Sent also when the window seems to be there already: some managers
-  // place a window only after it is mapped.
   st->mapped = true;
-  st->placing = true;
+  gint x = 0, y = 0;
+  st->placing = !ScreenOrigin(widget, x, y) || x != st->x || y != st->y;
   st->placingTries = 0;
-  gtk_window_move(GTK_WINDOW(widget), st->x, st->y);
+  if (st->placing) gtk_window_move(GTK_WINDOW(widget), st->x, st->y);
   return FALSE;
 }
 
