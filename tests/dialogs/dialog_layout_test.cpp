@@ -228,7 +228,7 @@ class DialogLayout : public ClockFixture {
     std::string file = name;
     for (char& c : file)
       if (c == ' ' || c == ',' || c == '/') c = '-';
-    probe.SaveArea(shots + "/" + file + ".png", r);
+    probe.SaveScreen(shots + "/" + file + ".png", r);
   }
 
   template <typename T>

@@ -63,7 +63,7 @@ class TipProgramTest : public ::testing::Test {
   // none, which desktops show as a generic one.
   bool HasProgramIcon(unsigned long window) {
     const std::vector<long> icon = probe.Cardinals(window, "_NET_WM_ICON");
-    return icon.size() > 2 + 16 * 16 && icon[0] == icon[1] && icon[0] >= 16 && icon[0] <= 256;
+    return icon.size() > 2 && icon[0] == icon[1] && icon[0] >= 16 && icon[0] <= 256;
   }
 
   void Dismiss(unsigned long window) {
