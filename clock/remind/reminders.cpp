@@ -70,8 +70,7 @@ class KivoLoadTaskThread : public wxThread {
 void KivoClockFrame::LoadSchedule() {
   std::tm now{};
   localtime_r(&m_now, &now);
-  auto* thread = new KivoLoadTaskThread(m_schedule, m_schedule->StartLoad(), now);
-  if (thread->Run() != wxTHREAD_NO_ERROR) delete thread;
+  StartWorker(new KivoLoadTaskThread(m_schedule, m_schedule->StartLoad(), now));
 }
 
 DaySchedule KivoClockFrame::CurrentSchedule() const {
