@@ -89,7 +89,7 @@ void KivoClockFrame::FireDueReminders() {
       break;
   }
   for (const ScheduleEntry& entry : group.entries) {
-    if (entry.type != 1) continue;
+    if (entry.type != static_cast<int>(TaskType::RunProgram)) continue;
     const kivo::ProgramCommand command = kivo::ParseProgramContent(entry.content);
     kivo::platform::StartProgram(command.program, command.arguments);
   }
