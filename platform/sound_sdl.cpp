@@ -1,11 +1,11 @@
 #include "platform/sound.h"
 
+#include "core/unique_handle.h"
 #include "platform/sdl_audio.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <memory>
 #include <mutex>
 
 namespace kivo::platform {
@@ -16,10 +16,7 @@ std::mutex g_outputMutex;
 
 constexpr int kChunkFrames = 1024;
 
-struct ChunkDeleter {
-  void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
-};
-using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
+using ChunkPtr = UniquePointer<Mix_Chunk, Mix_FreeChunk>;
 
 }  // namespace
 
