@@ -13,6 +13,7 @@
 #include <wx/bmpbndl.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/msgdlg.h>
 #include <wx/windowid.h>
 
 KivoClockFrame* g_clockFrame = nullptr;
@@ -104,6 +105,13 @@ void KivoClockFrame::InitLayeredWindow() {
 void KivoClockFrame::ReadTime() {
   m_now = std::time(nullptr);
   localtime_r(&m_now, &m_tm);
+}
+
+bool KivoClockFrame::StartWorker(wxThread* thread) {
+  if (m_startThread(*thread)) return true;
+  delete thread;  // never started, so it cannot delete itself
+  wxMessageBox(wxS(" Can't create thread !"), wxMessageBoxCaptionStr, wxOK | wxCENTRE);
+  return false;
 }
 
 void KivoClockFrame::Tick() {

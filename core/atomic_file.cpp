@@ -1,5 +1,7 @@
 #include "core/atomic_file.h"
 
+#include "core/unique_handle.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -10,25 +12,6 @@
 
 namespace kivo {
 namespace {
-
-class Fd {
- public:
-  explicit Fd(int fd) : m_fd(fd) {}
-  ~Fd() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return m_fd; }
-  bool Close() {
-    const int fd = m_fd;
-    m_fd = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int m_fd;
-};
 
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -46,8 +29,8 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, size_t maxBytes) {
   bytes.clear();
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return false;
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) return false;
   char buf[8192];
   while (bytes.size() < maxBytes) {
     const ssize_t n = ::read(fd.get(), buf, sizeof buf);
@@ -66,8 +49,8 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
     mode = st.st_mode & 07777;
   }
   std::string tmp = path + ".XXXXXX";
-  Fd fd(::mkstemp(tmp.data()));
-  if (fd.get() < 0) return false;
+  UniqueFd fd(::mkstemp(tmp.data()));
+  if (!fd) return false;
   // A write past a file-size limit must fail, not kill the program.
   struct sigaction ignore {}, old {};
   ignore.sa_handler = SIG_IGN;
@@ -75,7 +58,8 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
   const bool written = WriteAll(fd.get(), bytes) && ::fchmod(fd.get(), mode) == 0 &&
                        ::fsync(fd.get()) == 0;
   ::sigaction(SIGXFSZ, &old, nullptr);
-  if (!fd.Close() || !written || ::rename(tmp.c_str(), path.c_str()) != 0) {
+  // A failed close can be the first word of a failed write.
+  if (::close(fd.release()) != 0 || !written || ::rename(tmp.c_str(), path.c_str()) != 0) {
     ::unlink(tmp.c_str());
     return false;
   }

@@ -1,5 +1,7 @@
 #include "platform/spawn.h"
 
+#include "platform/unique_fd.h"
+
 #include <fcntl.h>
 #include <linux/close_range.h>
 #include <sys/syscall.h>
@@ -46,19 +48,16 @@ bool SpawnDetached(const std::string& program, const std::vector<std::string>& a
 
   int pipeFds[2];
   if (::pipe2(pipeFds, O_CLOEXEC) != 0) return false;
+  UniqueFd readEnd(pipeFds[0]), writeEnd(pipeFds[1]);
   const pid_t child = ::fork();
-  if (child < 0) {
-    ::close(pipeFds[0]);
-    ::close(pipeFds[1]);
-    return false;
-  }
+  if (child < 0) return false;
   if (child == 0) {
     // The middle process only forks and ends, so the program is adopted by
     // init and reaped there.
-    ::close(pipeFds[0]);
+    readEnd.reset();
     const pid_t grandchild = ::fork();
     if (grandchild < 0) {
-      ReportErrno(pipeFds[1]);
+      ReportErrno(writeEnd.get());
       ::_exit(1);
     }
     if (grandchild > 0) ::_exit(0);
@@ -70,19 +69,18 @@ bool SpawnDetached(const std::string& program, const std::vector<std::string>& a
     ::sigaction(SIGPIPE, &dfl, nullptr);
     CloseOnExecAll();
     ::execv(program.c_str(), argv.data());
-    ReportErrno(pipeFds[1]);
+    ReportErrno(writeEnd.get());
     ::_exit(127);
   }
-  ::close(pipeFds[1]);
+  writeEnd.reset();
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   // The pipe closes unread when exec succeeds; otherwise it brings errno.
   int childErrno = 0;
   ssize_t n;
-  while ((n = ::read(pipeFds[0], &childErrno, sizeof childErrno)) < 0 && errno == EINTR) {
+  while ((n = ::read(readEnd.get(), &childErrno, sizeof childErrno)) < 0 && errno == EINTR) {
   }
-  ::close(pipeFds[0]);
   return n == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 

@@ -158,3 +158,14 @@ TEST_F(TipSkinTest, ShippedThemesHaveWorkingTipSkins) {
     EXPECT_TRUE(FileExists(kivo::MusicPath(theme, s.m_musicName)));
   }
 }
+
+TEST(TipMusic, PlayModesOutsideTheChoicesPlayOnce) {
+  const std::pair<int, kivo::MusicPlay> cases[] = {
+      {0, kivo::MusicPlay::None},  {1, kivo::MusicPlay::Once}, {2, kivo::MusicPlay::Repeat},
+      {-1, kivo::MusicPlay::Once}, {5, kivo::MusicPlay::Once}, {3, kivo::MusicPlay::Once},
+  };
+  for (const auto& [mode, effect] : cases) {
+    SCOPED_TRACE(mode);
+    EXPECT_EQ(kivo::PlayModeEffect(mode), effect);
+  }
+}
