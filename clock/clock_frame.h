@@ -77,6 +77,8 @@ class KivoClockFrame : public wxFrame {
   void FireDueReminders();
   // A copy of the group loaded now (taken under its lock).
   DaySchedule CurrentSchedule() const;
+  // Starts a pop-up showing this text.
+  void ShowReminderText(const std::u16string& text);
 
   std::tm m_tm{};
   time_t m_now = 0;
