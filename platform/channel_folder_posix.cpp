@@ -38,7 +38,8 @@ std::string FolderOf(const std::string& path) {
 }
 
 bool PrepareChannelFolder(const std::string& folder) {
-  if (folder.empty()) return false;
+  // Never the root or working folder, whatever a caller passes.
+  if (folder.empty() || folder == "/" || folder == ".") return false;
   if (::mkdir(folder.c_str(), 0700) != 0 && errno == ENOENT) {
     // "$HOME/.cache" may not be there yet.
     ::mkdir(FolderOf(folder).c_str(), 0700);

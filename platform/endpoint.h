@@ -13,7 +13,8 @@
 
 namespace kivo::platform {
 
-// "clock.sock" in the per-user channel folder (channel_folder.h).
+// "clock.sock" in the per-user channel folder (channel_folder.h); empty
+// without one.
 std::string ClockEndpointPath();
 
 class ClockEndpoint {

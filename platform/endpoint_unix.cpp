@@ -84,7 +84,7 @@ bool ParseResultLine(const std::string& line, int& code) {
 UniqueFd ConnectToClock(Clock::time_point deadline) {
   const std::string path = ClockEndpointPath();
   sockaddr_un addr;
-  if (!ChannelFolderIsOurs(FolderOf(path)) || !FillAddress(addr, path)) return UniqueFd();
+  if (path.empty() || !ChannelFolderIsOurs(FolderOf(path)) || !FillAddress(addr, path)) return UniqueFd();
   UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (!fd.valid()) return UniqueFd();
   for (;;) {
@@ -142,7 +142,8 @@ Exchange SendLine(const std::string& line, int timeoutMs, std::string& answer) {
 }  // namespace
 
 std::string ClockEndpointPath() {
-  return ChannelFolder() + "/clock.sock";
+  const std::string folder = ChannelFolder();
+  return folder.empty() ? std::string() : folder + "/clock.sock";
 }
 
 // One thread serves every client at once from a poll loop: a client that is
@@ -291,7 +292,7 @@ bool ClockEndpoint::Start(Handler handler, Dispatcher dispatcher) {
   impl->showHandler = m_showHandler;
   impl->dispatcher = std::move(dispatcher);
   impl->path = ClockEndpointPath();
-  if (!PrepareChannelFolder(FolderOf(impl->path))) return false;
+  if (impl->path.empty() || !PrepareChannelFolder(FolderOf(impl->path))) return false;
   sockaddr_un addr;
   if (!FillAddress(addr, impl->path)) return false;
   impl->listener.reset(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));

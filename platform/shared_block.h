@@ -14,7 +14,7 @@ namespace kivo::platform {
 
 constexpr size_t kTipBlockBytes = 512;
 
-// "<channel folder>/tip-block".
+// "<channel folder>/tip-block"; empty without a channel folder.
 std::string TipBlockPath();
 
 // The clock's side: makes the folder and the block (or takes over one left

@@ -29,7 +29,8 @@ UniqueFd OpenOurs(const std::string& path, int flags, struct stat& st) {
 }  // namespace
 
 std::string TipBlockPath() {
-  return ChannelFolder() + "/tip-block";
+  const std::string folder = ChannelFolder();
+  return folder.empty() ? std::string() : folder + "/tip-block";
 }
 
 TipBlock::~TipBlock() {
@@ -59,7 +60,7 @@ void TipBlock::Release() {
 
 bool TipBlock::Create(const std::string& path) {
   Release();
-  if (!PrepareChannelFolder(FolderOf(path))) return false;
+  if (path.empty() || !PrepareChannelFolder(FolderOf(path))) return false;
   struct stat st;
   const UniqueFd fd = OpenOurs(path, O_RDWR | O_CREAT, st);
   if (!fd.valid()) return false;
@@ -118,7 +119,7 @@ bool TipTextFromEnvironment(std::u16string& text) {
 
 bool ReadTipBlock(std::u16string& text, const std::string& path) {
   text.clear();
-  if (!ChannelFolderIsOurs(FolderOf(path))) return false;
+  if (path.empty() || !ChannelFolderIsOurs(FolderOf(path))) return false;
   struct stat st;
   const UniqueFd fd = OpenOurs(path, O_RDONLY, st);
   if (!fd.valid()) return false;
