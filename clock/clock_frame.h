@@ -78,6 +78,8 @@ class KivoClockFrame : public wxFrame {
   void FireDueReminders();
   // A copy of the group loaded now (taken under its lock).
   DaySchedule CurrentSchedule() const;
+  // Starts a pop-up showing this text.
+  void ShowReminderText(const std::u16string& text);
 
   // How worker threads start from now on: the system's way unless replaced.
   void SetThreadStarter(kivo::ThreadStarter starter) { m_startThread = std::move(starter); }

@@ -30,10 +30,11 @@ std::string ExecutableFolder() {
   return slash == 0 ? "/" : exe.substr(0, slash);
 }
 
-bool StartCompanion(const std::string& program, const std::vector<std::string>& arguments) {
+bool StartCompanion(const std::string& program, const std::vector<std::string>& arguments,
+                    const std::vector<std::string>& environment) {
   const std::string folder = ExecutableFolder();
   if (folder.empty()) return false;
-  return SpawnDetached(folder + "/" + program, arguments);
+  return SpawnDetached(folder + "/" + program, arguments, environment);
 }
 
 bool StartProgram(const std::string& path, const std::vector<std::string>& arguments) {

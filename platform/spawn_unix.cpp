@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <string_view>
 
 namespace kivo::platform {
 namespace {
@@ -39,12 +40,25 @@ std::string ExecutablePath() {
   return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
 }
 
-bool SpawnDetached(const std::string& program, const std::vector<std::string>& args) {
+bool SpawnDetached(const std::string& program, const std::vector<std::string>& args,
+                   const std::vector<std::string>& environment) {
   // Everything the children need is made before forking.
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  std::vector<char*> envp;
+  const auto changed = [&](std::string_view entry) {
+    const std::string_view name = entry.substr(0, entry.find('='));
+    for (const std::string& e : environment)
+      if (std::string_view(e).substr(0, e.find('=')) == name) return true;
+    return false;
+  };
+  for (char** e = environ; *e; ++e)
+    if (!changed(*e)) envp.push_back(*e);
+  for (const std::string& e : environment)
+    if (e.find('=') != std::string::npos) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
 
   int pipeFds[2];
   if (::pipe2(pipeFds, O_CLOEXEC) != 0) return false;
@@ -68,7 +82,7 @@ bool SpawnDetached(const std::string& program, const std::vector<std::string>& a
     dfl.sa_handler = SIG_DFL;
     ::sigaction(SIGPIPE, &dfl, nullptr);
     CloseOnExecAll();
-    ::execv(program.c_str(), argv.data());
+    ::execve(program.c_str(), argv.data(), envp.data());
     ReportErrno(writeEnd.get());
     ::_exit(127);
   }

@@ -12,11 +12,11 @@
 
 namespace {
 
-// The fired reminder's text the clock left in the shared block; empty when
-// there is none.
+// The fired reminder's text the clock handed over, in the environment when it
+// had no block, else in the shared block; empty when there is none.
 wxString ReadReminderText() {
   std::u16string text;
-  kivo::platform::ReadTipBlock(text);
+  if (!kivo::platform::TipTextFromEnvironment(text)) kivo::platform::ReadTipBlock(text);
   return kivo::FromUtf16(text);
 }
 

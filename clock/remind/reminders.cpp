@@ -94,8 +94,6 @@ void KivoClockFrame::FireDueReminders() {
     kivo::platform::StartProgram(command.program, command.arguments);
   }
   const std::u16string text = kivo::BuildPopupText(group, m_tm.tm_hour, m_tm.tm_min);
-  // The text is in the block before the pop-up starts and reads it.
-  if (!text.empty() && m_tipBlock.Write(text))
-    kivo::platform::StartCompanion("KivoTip", {m_config.m_theme.utf8_string()});
+  if (!text.empty()) ShowReminderText(text);
   LoadSchedule();
 }

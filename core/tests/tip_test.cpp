@@ -169,3 +169,13 @@ TEST(TipMusic, PlayModesOutsideTheChoicesPlayOnce) {
     EXPECT_EQ(kivo::PlayModeEffect(mode), effect);
   }
 }
+
+TEST_F(TipSkinTest, AFileNestedTooDeepReadsLikeABrokenOne) {
+  std::string deep = "<ApplictionConfig><背景音乐 循环=\"2\">a.mp3</背景音乐><按钮>";
+  for (int i = 0; i < 40000; ++i) deep += "<a>";
+  for (int i = 0; i < 40000; ++i) deep += "</a>";
+  WriteFile(dir / "Skin/T/TipSkin.xml", deep + "</按钮></ApplictionConfig>");
+  const KivoTipSkin s("T");
+  EXPECT_EQ(s.m_playMode, KivoTipSkin("Absent").m_playMode);
+  EXPECT_TRUE(s.m_musicName.empty());
+}
