@@ -58,7 +58,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, size_t maxBytes)
   return true;
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, bool flush) {
   mode_t mode = 0644;
   struct stat st;
   if (::stat(path.c_str(), &st) == 0) {
@@ -73,7 +73,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGXFSZ, &ignore, &old);
   const bool written = WriteAll(fd.get(), bytes) && ::fchmod(fd.get(), mode) == 0 &&
-                       ::fsync(fd.get()) == 0;
+                       (!flush || ::fsync(fd.get()) == 0);
   ::sigaction(SIGXFSZ, &old, nullptr);
   if (!fd.Close() || !written || ::rename(tmp.c_str(), path.c_str()) != 0) {
     ::unlink(tmp.c_str());
