@@ -118,11 +118,20 @@ void KivoClockFrame::FireDueReminders(bool newMinute) {
   const bool arrived = m_schedule->TakeFresh(batch);
   if (arrived) m_reminders.Install(std::move(batch));
   if (!newMinute && !arrived) return;
-  if (newMinute && TaskFileVersion() != m_taskFileVersion) m_reminders.Invalidate();
+  const bool storeChanged = newMinute && TaskFileVersion() != m_taskFileVersion;
 
   const kivo::MinuteStamp now = kivo::StampOf(m_tm);
   const kivo::RemindState before = m_reminders.State();
-  const kivo::ReminderEngine::Step step = m_reminders.Advance(now, m_schedule->Loading());
+  kivo::ReminderEngine::Step step = m_reminders.Advance(now, m_schedule->Loading());
+  // Another program wrote the file (a snooze, say): what was read before
+  // still fires this minute, and the next minutes go by a fresh load.
+  if (storeChanged) {
+    m_reminders.Invalidate();
+    if (!step.load && !m_schedule->Loading()) {
+      step.load = true;
+      step.loadFrom = m_reminders.LoadFrom();
+    }
+  }
   const kivo::RemindState after = m_reminders.State();
   // Remembered before anything shows, so that no restart shows it again.
   if (after.lastSeen != before.lastSeen || after.lastFired != before.lastFired)

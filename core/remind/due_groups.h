@@ -100,6 +100,8 @@ class ReminderEngine {
   void Begin(const RemindState* saved, MinuteStamp now);
   void Install(DueBatch batch) { m_batch = std::move(batch); }
   // Forgets the batch (the store changed on disk): the next step loads.
+  // Called after a step, so that the groups the batch held for that minute
+  // still fire.
   void Invalidate() { m_batch.valid = false; }
 
   struct Step {
