@@ -135,18 +135,25 @@ DueBatch LoadDueBatch(const std::string& dbPath, MinuteStamp from, MinuteStamp n
   return batch;
 }
 
-DaySchedule NextGroupOf(const DueBatch& batch, MinuteStamp after) {
+DaySchedule ToSchedule(const DueGroup& group) {
   DaySchedule s;
-  for (const DueGroup& g : batch.groups) {
-    if (g.at <= after) continue;
-    s.date = s.loadedOn = DateOfStamp(g.at);
-    s.hour = MinuteOfDay(g.at) / 60;
-    s.minute = MinuteOfDay(g.at) % 60;
-    s.entries = g.entries;
-    for (const ScheduleEntry& e : g.entries) s.textCount += e.type == static_cast<int>(TaskType::TextMessage);
-    break;
-  }
+  s.date = DateOfStamp(group.at);
+  s.hour = MinuteOfDay(group.at) / 60;
+  s.minute = MinuteOfDay(group.at) % 60;
+  s.entries = group.entries;
+  for (const ScheduleEntry& e : group.entries)
+    s.textCount += e.type == static_cast<int>(TaskType::TextMessage);
   return s;
+}
+
+DaySchedule NextGroupOf(const DueBatch& batch, MinuteStamp after) {
+  for (const DueGroup& g : batch.groups)
+    if (g.at > after) {
+      DaySchedule s = ToSchedule(g);
+      s.loadedOn = s.date;
+      return s;
+    }
+  return {};
 }
 
 namespace {

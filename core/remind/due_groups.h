@@ -65,8 +65,10 @@ std::vector<DueGroup> ScanDueGroups(const std::vector<TaskRecord>& rows, const L
 DueBatch LoadDueBatch(const std::string& dbPath, MinuteStamp from, MinuteStamp now,
                       wxString* openFailure = nullptr);
 
-// The group due first after the batch's start, as the schedule of the next
-// group (empty when there is none).
+// A group as the schedule of one group (loadedOn left unset).
+DaySchedule ToSchedule(const DueGroup& group);
+// The first group of the batch after that minute, as the schedule of the
+// next group (empty when there is none).
 DaySchedule NextGroupOf(const DueBatch& batch, MinuteStamp after);
 
 // What the clock remembers between runs (the state file).
