@@ -41,9 +41,9 @@ KivoClockFrame::KivoClockFrame(wxWindow* parent, wxWindowID id)
 
   InitLayeredWindow();
   ReadTime();
-  m_lastMinute = m_tm.tm_min;
+  m_lastMinute = kivo::StampOf(m_tm);
   Render();
-  LoadSchedule();
+  BeginReminders();
 
   // Companions find the clock here and hand it their results.
   m_endpoint.OnShow([this] { m_taskBarIcon.BringMenuBack(); });
@@ -140,10 +140,14 @@ bool KivoClockFrame::StartWorker(wxThread* thread) {
 void KivoClockFrame::Tick() {
   ReadTime();
   RenderIfChanged();
-  if (m_tm.tm_min == m_lastMinute) return;
+  const kivo::MinuteStamp minute = kivo::StampOf(m_tm);
+  if (minute == m_lastMinute) {
+    FireDueReminders(false);  // a load may have arrived
+    return;
+  }
   // Recorded first: a message box of the per-minute work keeps the timer
   // running, and its ticks must not repeat that work.
-  m_lastMinute = m_tm.tm_min;
+  m_lastMinute = minute;
   StartHourlyChime();
   FireDueReminders();
 }

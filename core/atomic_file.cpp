@@ -54,7 +54,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, size_t maxBytes)
   return read == FileRead::Ok || read == FileRead::TooLarge;
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, bool flush) {
   mode_t mode = 0644;
   struct stat st;
   if (::stat(path.c_str(), &st) == 0) {
@@ -69,7 +69,8 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
   }, old{};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGXFSZ, &ignore, &old);
-  const bool written = WriteAll(fd.get(), bytes) && ::fchmod(fd.get(), mode) == 0 && ::fsync(fd.get()) == 0;
+  const bool written = WriteAll(fd.get(), bytes) && ::fchmod(fd.get(), mode) == 0 &&
+                       (!flush || ::fsync(fd.get()) == 0);
   ::sigaction(SIGXFSZ, &old, nullptr);
   // A failed close can be the first word of a failed write.
   if (::close(fd.release()) != 0 || !written || ::rename(tmp.c_str(), path.c_str()) != 0) {

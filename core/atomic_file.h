@@ -24,7 +24,9 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, size_t maxBytes 
 // failure at any point (full disk, read-only folder) leaves the old file
 // whole. A file without any write permission bit is treated as read-only and
 // left alone, even for root. Returns false when nothing was replaced.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+// Without flush the bytes are not forced to the disk first: a power cut may
+// then leave the old file (never a broken one on journalling file systems).
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, bool flush = true);
 
 // Whether name is what WriteFileAtomically calls a temporary file of a save
 // of the file target (in the same folder): "<target>.XXXXXX".

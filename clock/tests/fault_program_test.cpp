@@ -92,6 +92,23 @@ TEST_F(FaultProgramTest, ALockOnTheReminderFileDelaysTheLoadButLosesNoReminder) 
   EXPECT_TRUE(clock->Running());
 }
 
+TEST_F(FaultProgramTest, ALockHeldAcrossTheGroupsMinuteDelaysItButLosesItNot) {
+  AddRows({Row(1, "2024-03-01", "14:00", 1, 0, wxS("锁过整点"))});
+  // Locked before the clock starts and until after 14:00, so the group was
+  // never read before its minute.
+  TaskFileLock lock(work / "Task.dat");
+  ASSERT_TRUE(lock.locked());
+  std::tm start = CalendarTime(2024, 3, 7, 13, 59, 57);
+  auto clock = StartOnWallTime(WithStandIns(), timegm(&start));
+  ASSERT_TRUE(Answering(*clock));
+  SleepMs(6000);  // into 14:00 and past the clock's own wait for the lock
+  EXPECT_FALSE(TipStarted(0));
+  lock.Release();
+  ASSERT_TRUE(WaitFor([&] { return TipStarted(0); }, 70000)) << "the lock lost the group";
+  EXPECT_EQ(BlockText(TipBlock(0)), wxS("锁过整点\n(提醒时间: 14:00)"));
+  EXPECT_TRUE(clock->Running());
+}
+
 TEST_F(FaultProgramTest, AReminderFileDeletedOrOverwrittenWhileRunningIsSurvived) {
   const std::string garbage = std::string("SQLite format 3\0", 16) + std::string(3000, '\x5A');
   const struct {

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <utility>
@@ -133,6 +134,23 @@ class ClockProgram {
     return Start(program, {{"LD_PRELOAD", kFakeTimeLibrary},
                            {"FAKETIME", "@" + wallTime},
                            {"FAKETIME_DONT_FAKE_MONOTONIC", "1"}});
+  }
+
+  // The clock's wall time, in UTC, as the real time plus an offset that the
+  // test sets through a file libfaketime reads on every call: it moves for
+  // the clock and for every program it starts alike.
+  void SetWallTime(time_t wall) {
+    const std::string file = home / "faketime";
+    WriteFile(file + ".new", std::to_string(wall - std::time(nullptr)) + "\n");
+    std::filesystem::rename(file + ".new", file);
+  }
+  std::unique_ptr<ChildProcess> StartOnWallTime(const std::string& program, time_t wall) {
+    SetWallTime(wall);
+    return Start(program, {{"LD_PRELOAD", kFakeTimeLibrary},
+                           {"FAKETIME_TIMESTAMP_FILE", home / "faketime"},
+                           {"FAKETIME_NO_CACHE", "1"},
+                           {"FAKETIME_DONT_FAKE_MONOTONIC", "1"},
+                           {"TZ", "UTC"}});
   }
 
   std::string EndpointPath() const { return home / "run/KivoClock/clock.sock"; }

@@ -1,20 +1,11 @@
 #pragma once
 // The clock's next group of due reminders and how it is loaded and checked.
 //
-// How the clock window uses it (m_schedule guarded by a mutex, or handed to
-// the GUI thread whole):
-//   - a load (KivoLoadTaskThread::Entry) calls
-//       LoadDaySchedule("Task.dat", <local time of m_now when the load starts>, &failure)
-//     and installs the result as a whole; a non-empty failure text is shown
-//     by the GUI thread; a load whose statement failed (loadedOn invalid) is
-//     tried again every half second while its minute lasts;
-//   - FireDueReminders, on the first tick of each new minute, asks
-//     NextScheduleStep(m_schedule, m_tm): Idle does nothing, Reload calls
-//     LoadSchedule, Fire runs the group (BuildPopupText, program starts) and
-//     then calls LoadSchedule.
-// Once today has nothing left, a load already holds tomorrow's first group,
-// so a group at 00:00 fires at 00:00; an empty schedule is reloaded on the
-// first minute of a new day. Reminders therefore keep firing day after day.
+// The clock fires through ReminderEngine (due_groups.h), which sees every
+// group due since its last check; the schedule of one group is what the
+// reminder dialogs and their tests look at (KivoClockFrame::CurrentSchedule),
+// and LoadDaySchedule / NextScheduleStep are the one-group-at-a-time firing
+// in its simplest form, built on the same scan.
 
 #include "core/remind/due_rule.h"
 #include "core/remind/task_record.h"
