@@ -13,6 +13,8 @@ namespace {
 
 struct LayeredState {
   kivo::Picture picture;
+  // Pixels of the picture per unit of the window's size.
+  int scale = 1;
   uint8_t opacity = 255;
   bool clickThrough = false;
   bool keepAbove = false;
@@ -28,7 +30,7 @@ struct LayeredState {
   // Mapped and sent to (x, y), but not yet seen there.
   bool placing = false;
   int placingTries = 0;
-  // The size given to the window: the picture's.
+  // The size given to the window: the picture's, in the window's units.
   int width = 0, height = 0;
   // Pixels of alpha above 0; nullptr before the first picture.
   cairo_region_t* opaque = nullptr;
@@ -124,6 +126,15 @@ cairo_rectangle_int_t ChangedArea(const kivo::Picture& a, const kivo::Picture& b
   return {left, top, right - left + 1, bottom - top + 1};
 }
 
+// A rectangle of picture pixels in the window's units: every unit that
+// holds any of its pixels.
+cairo_rectangle_int_t InWindowUnits(const cairo_rectangle_int_t& r, int scale) {
+  if (scale <= 1) return r;
+  const int x0 = r.x / scale, y0 = r.y / scale;
+  const int x1 = (r.x + r.width + scale - 1) / scale, y1 = (r.y + r.height + scale - 1) / scale;
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 void ApplyShapes(GtkWidget* widget, LayeredState* st) {
   cairo_region_t* empty = cairo_region_create();
   cairo_region_t* visible = st->opaque ? st->opaque : empty;
@@ -142,6 +153,8 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
   cairo_set_source_rgba(cr, 0, 0, 0, 0);
   cairo_paint(cr);
   if (st->picture.IsOk()) {
+    // One picture pixel on each screen pixel.
+    if (st->scale > 1) cairo_scale(cr, 1.0 / st->scale, 1.0 / st->scale);
     cairo_set_source_surface(cr, st->picture.Surface(), 0, 0);
     if (st->opacity == 255)
       cairo_paint(cr);
@@ -253,13 +266,16 @@ void MakeLayered(wxTopLevelWindow* window, const char* windowClass) {
   ApplyShapes(widget, st);
 }
 
-kivo::Picture UpdateLayered(wxTopLevelWindow* window, kivo::Picture picture, uint8_t opacity) {
+kivo::Picture UpdateLayered(wxTopLevelWindow* window, kivo::Picture picture, uint8_t opacity,
+                            int deviceScale) {
   LayeredState* st = State(window);
   if (!st) return picture;
   GtkWidget* widget = Widget(window);
+  const int scale = std::max(deviceScale, 1);
   const int w = picture.Width(), h = picture.Height();
   const bool sameSize = st->picture.IsOk() && picture.IsOk() && st->picture.Width() == w &&
-                        st->picture.Height() == h && st->picture.Stride() == picture.Stride();
+                        st->picture.Height() == h && st->picture.Stride() == picture.Stride() &&
+                        st->scale == scale;
   // A tick usually changes a few texts: only their area is drawn again.
   const cairo_rectangle_int_t changed = sameSize && opacity == st->opacity
                                             ? ChangedArea(st->picture, picture)
@@ -271,14 +287,19 @@ kivo::Picture UpdateLayered(wxTopLevelWindow* window, kivo::Picture picture, uin
     newShape = !st->opaque || !SameRectangles(rects, st->opaqueRects);
     if (newShape) {
       if (st->opaque) cairo_region_destroy(st->opaque);
-      st->opaque = cairo_region_create_rectangles(rects.data(), static_cast<int>(rects.size()));
+      // Shapes are in the window's units: a unit with any opaque pixel is in.
+      std::vector<cairo_rectangle_int_t> units(rects.size());
+      std::transform(rects.begin(), rects.end(), units.begin(),
+                     [scale](const cairo_rectangle_int_t& r) { return InWindowUnits(r, scale); });
+      st->opaque = cairo_region_create_rectangles(units.data(), static_cast<int>(units.size()));
       st->opaqueRects = std::move(rects);
     }
   }
   std::swap(st->picture, picture);
   st->opacity = opacity;
+  st->scale = scale;
   // An empty picture keeps a 1 x 1 window with nothing in it.
-  const int width = w > 0 ? w : 1, height = h > 0 ? h : 1;
+  const int width = w > 0 ? (w + scale - 1) / scale : 1, height = h > 0 ? (h + scale - 1) / scale : 1;
   if (width != st->width || height != st->height) {
     st->width = width;
     st->height = height;
@@ -291,9 +312,15 @@ kivo::Picture UpdateLayered(wxTopLevelWindow* window, kivo::Picture picture, uin
   if (newShape) ApplyShapes(widget, st);
   if (!sameSize)
     gtk_widget_queue_draw(widget);
-  else if (changed.width > 0)
-    gtk_widget_queue_draw_area(widget, changed.x, changed.y, changed.width, changed.height);
+  else if (changed.width > 0) {
+    const cairo_rectangle_int_t area = InWindowUnits(changed, scale);
+    gtk_widget_queue_draw_area(widget, area.x, area.y, area.width, area.height);
+  }
   return picture;
+}
+
+int DeviceScale(wxTopLevelWindow* window) {
+  return std::max(gtk_widget_get_scale_factor(Widget(window)), 1);
 }
 
 const kivo::Picture& LayeredPicture(wxTopLevelWindow* window) {
