@@ -4,6 +4,7 @@
 // per-minute work; handles dragging, the menu commands and closing.
 
 #include "clock/tray_icon.h"
+#include "clock/worker_thread.h"
 #include "core/config.h"
 #include "core/remind/day_schedule.h"
 #include "platform/endpoint.h"
@@ -77,6 +78,11 @@ class KivoClockFrame : public wxFrame {
   void FireDueReminders();
   // A copy of the group loaded now (taken under its lock).
   DaySchedule CurrentSchedule() const;
+  // Starts a pop-up showing this text.
+  void ShowReminderText(const std::u16string& text);
+
+  // How worker threads start from now on: the system's way unless replaced.
+  void SetThreadStarter(kivo::ThreadStarter starter) { m_startThread = std::move(starter); }
 
   std::tm m_tm{};
   time_t m_now = 0;
@@ -90,6 +96,9 @@ class KivoClockFrame : public wxFrame {
   void InitLayeredWindow();
   void BuildMenu();
   void ReadTime();
+  // Starts a worker that deletes itself when done; one that cannot start is
+  // deleted here and the user is told.
+  bool StartWorker(wxThread* thread);
 
   void OnTimer(wxTimerEvent& event);
   void OnClose(wxCloseEvent& event);
@@ -128,6 +137,7 @@ class KivoClockFrame : public wxFrame {
   std::vector<wxString> m_shownTexts;
   kivo::ClockComposer m_composer;
   kivo::platform::TipBlock m_tipBlock;
+  kivo::ThreadStarter m_startThread = kivo::StartSystemThread;
 
  public:
   // Declared last so that it goes first: the icon leaves the tray before

@@ -12,11 +12,11 @@
 
 namespace {
 
-// The fired reminder's text the clock left in the shared block; empty when
-// there is none.
+// The fired reminder's text the clock handed over, in the environment when it
+// had no block, else in the shared block; empty when there is none.
 wxString ReadReminderText() {
   std::u16string text;
-  kivo::platform::ReadTipBlock(text);
+  if (!kivo::platform::TipTextFromEnvironment(text)) kivo::platform::ReadTipBlock(text);
   return kivo::FromUtf16(text);
 }
 
@@ -55,14 +55,15 @@ KivoTipFrame::KivoTipFrame(wxWindow* parent, const wxString& theme, bool optionM
 KivoTipFrame::~KivoTipFrame() = default;
 
 void KivoTipFrame::StartMusic() {
-  if (m_skin.m_playMode == 0 || m_skin.m_musicName.empty()) return;
+  const kivo::MusicPlay play = kivo::PlayModeEffect(m_skin.m_playMode);
+  if (play == kivo::MusicPlay::None || m_skin.m_musicName.empty()) return;
   using Result = kivo::platform::MusicPlayer::OpenResult;
   const Result opened = m_music.Open(kivo::MusicPath(m_skin.m_theme, m_skin.m_musicName));
   // Without any sound device the pop-up just stays silent.
   if (opened == Result::NoDevice) return;
   if (opened == Result::BadFile)
     wxMessageBox(wxS("抱歉，音乐文件没有找到~"), wxMessageBoxCaptionStr, wxOK | wxCENTRE);
-  if (!m_music.Play(m_skin.m_playMode == 2))
+  if (!m_music.Play(play == kivo::MusicPlay::Repeat))
     wxMessageBox("send MCI_PLAY command failed", wxMessageBoxCaptionStr, wxOK | wxCENTRE);
 }
 

@@ -70,8 +70,7 @@ class KivoLoadTaskThread : public wxThread {
 void KivoClockFrame::LoadSchedule() {
   std::tm now{};
   localtime_r(&m_now, &now);
-  auto* thread = new KivoLoadTaskThread(m_schedule, m_schedule->StartLoad(), now);
-  if (thread->Run() != wxTHREAD_NO_ERROR) delete thread;
+  StartWorker(new KivoLoadTaskThread(m_schedule, m_schedule->StartLoad(), now));
 }
 
 DaySchedule KivoClockFrame::CurrentSchedule() const {
@@ -90,13 +89,11 @@ void KivoClockFrame::FireDueReminders() {
       break;
   }
   for (const ScheduleEntry& entry : group.entries) {
-    if (entry.type != 1) continue;
+    if (entry.type != static_cast<int>(TaskType::RunProgram)) continue;
     const kivo::ProgramCommand command = kivo::ParseProgramContent(entry.content);
     kivo::platform::StartProgram(command.program, command.arguments);
   }
   const std::u16string text = kivo::BuildPopupText(group, m_tm.tm_hour, m_tm.tm_min);
-  // The text is in the block before the pop-up starts and reads it.
-  if (!text.empty() && m_tipBlock.Write(text))
-    kivo::platform::StartCompanion("KivoTip", {m_config.m_theme.utf8_string()});
+  if (!text.empty()) ShowReminderText(text);
   LoadSchedule();
 }

@@ -54,17 +54,7 @@ class FaultProgramTest : public ::testing::Test, protected ClockProgram {
     for (int pid; pids >> pid;) ::kill(pid, SIGKILL);
   }
 
-  unsigned long ClockWindow(ChildProcess& p) {
-    unsigned long found = 0;
-    WaitFor(
-        [&] {
-          for (unsigned long w : probe.WindowsOfPid(p.pid()))
-            if (probe.Title(w) == "Kivo日历时钟") found = w;
-          return found != 0 || !p.Running();
-        },
-        20000);
-    return found;
-  }
+  unsigned long ClockWindow(ChildProcess& p) { return ClockWindowOf(probe, p); }
 
   bool Answering(ChildProcess& p) {
     return WaitFor([&] { return Answer("1124 1126") == "OK\n" || !p.Running(); }, 20000) && p.Running();
@@ -132,8 +122,8 @@ TEST_F(FaultProgramTest, AReminderFileDeletedOrOverwrittenWhileRunningIsSurvived
     EXPECT_EQ(run.Answer("1124 1126"), "OK\n");
     EXPECT_EQ(probe.WindowsOfPid(clock->pid()).size(), 1u) << "a message box came up";
     if (spoilt.empty()) {
-      // A new, empty reminder file takes the deleted one's place.
-      EXPECT_TRUE(FileExists(file));
+      // Reading makes nothing: the file stays away until a reminder is added.
+      EXPECT_FALSE(FileExists(file));
       std::vector<TaskRecord> rows;
       EXPECT_TRUE(TaskStore(file).SelectAllByTime(rows));
       EXPECT_TRUE(rows.empty());
@@ -157,7 +147,7 @@ TEST_F(FaultProgramTest, AClockKilledMidLoadLeavesNothingThatStopsTheNext) {
     first->Kill(SIGKILL);
     EXPECT_EQ(first->Wait(5000), -SIGKILL);
   }
-  const std::string block = "/dev/shm/KivoClockTip-" + std::to_string(::getuid());
+  const std::string block = BlockPath();
   ASSERT_TRUE(FileExists(home / ("KivoClock-" + wxGetUserId().ToStdString())))
       << "no stale lock to test with";
   ASSERT_TRUE(FileExists(EndpointPath())) << "no stale socket to test with";

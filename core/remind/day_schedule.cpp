@@ -62,12 +62,6 @@ bool LoadGroup(TaskStore& store, const LocalDate& day, int firstMinute, const wx
 
 }  // namespace
 
-DaySchedule ScanDueGroup(const std::vector<TaskRecord>& rows, const LocalDate& day, int firstMinute) {
-  GroupBuilder builder(day, firstMinute);
-  for (const TaskRecord& row : rows) builder.Add(row);
-  return builder.Take();
-}
-
 DaySchedule LoadDaySchedule(const std::string& dbPath, const std::tm& now, wxString* openFailure) {
   const LocalDate today = LocalDate::FromTm(now);
   TaskStore store(dbPath);

@@ -3,6 +3,17 @@
 #include "core/utf16.h"
 
 namespace kivo {
+namespace {
+
+// The shared block's text ends at its first NUL, and a content with one (a
+// file changed by other means) would lose the rest and the trailer: it ends
+// a line instead.
+wxString NulAsLineEnd(wxString content) {
+  content.Replace(wxString(wxUniChar(0), 1), "\n");
+  return content;
+}
+
+}  // namespace
 
 std::u16string BuildPopupText(const DaySchedule& group, int hour, int minute) {
   const auto isText = [](const ScheduleEntry& e) {
@@ -16,10 +27,11 @@ std::u16string BuildPopupText(const DaySchedule& group, int hour, int minute) {
   int number = 0;
   for (const ScheduleEntry& e : group.entries) {
     if (!isText(e)) continue;
+    const wxString content = NulAsLineEnd(e.content);
     if (texts == 1)
-      body = e.content + "\n";
+      body = content + "\n";
     else
-      body += wxString::Format(wxS("%d、%s\n"), ++number, e.content);
+      body += wxString::Format(wxS("%d、%s\n"), ++number, content);
   }
   std::u16string text = ToUtf16(body);
   const std::u16string trailer = ToUtf16(wxString::Format(wxS("(提醒时间: %.2d:%.2d)"), hour, minute));

@@ -12,7 +12,8 @@ constexpr size_t kPopupTextCapacity = 255;
 
 // One text entry: its content and a line feed; several: "%d、%s\n" for each,
 // numbered from 1 in schedule order. Then the trailer "(提醒时间: %.2d:%.2d)"
-// with hour and minute. Empty when the group has no text entry.
+// with hour and minute. Empty when the group has no text entry. A NUL in a
+// content ends a line there.
 // A text over kPopupTextCapacity code units is shortened before the trailer,
 // on a character boundary, and marked with "…" and a line feed; the trailer
 // always stays whole.
