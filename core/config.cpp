@@ -242,7 +242,9 @@ bool KivoConfig::SaveOptions() {
 }
 
 void KivoConfig::LoadBackground() {
-  m_background = kivo::Picture::LoadPng(BackgroundPath(m_theme, m_skin.m_backgroundName));
+  const std::string path = BackgroundPath(m_theme, m_skin.m_backgroundName);
+  m_background = kivo::Picture::LoadPng(path);
+  m_background2x = kivo::Picture::LoadSharperPng(path, 2, m_background);
   m_bgWidth = m_background.Width();
   m_bgHeight = m_background.Height();
 }

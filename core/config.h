@@ -43,6 +43,8 @@ class KivoConfig {
   void OnFileTooLarge(std::function<void()> notify);
 
   kivo::Picture m_background;
+  // The background drawn at twice the pixels, when the skin ships one.
+  kivo::Picture m_background2x;
   int m_bgWidth = 0;
   int m_bgHeight = 0;
   int m_x = 0;

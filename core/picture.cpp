@@ -131,6 +131,16 @@ Picture Picture::LoadPng(const std::string& path) {
   return p;
 }
 
+Picture Picture::LoadSharperPng(const std::string& path, int scale, const Picture& base) {
+  const size_t dot = path.rfind('.');
+  const size_t slash = path.find_last_of("/\\");
+  if (!base.IsOk() || scale < 2 || dot == std::string::npos || (slash != std::string::npos && dot < slash))
+    return Picture();
+  Picture sharp = LoadPng(path.substr(0, dot) + "@" + std::to_string(scale) + "x" + path.substr(dot));
+  if (sharp.Width() != base.Width() * scale || sharp.Height() != base.Height() * scale) return Picture();
+  return sharp;
+}
+
 int Picture::Width() const {
   return m_surface ? cairo_image_surface_get_width(m_surface) : 0;
 }

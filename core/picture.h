@@ -30,6 +30,10 @@ class Picture {
   // Loads a PNG file with its alpha channel; an empty picture when the file
   // is absent, unreadable, not a PNG or larger than the limits above.
   static Picture LoadPng(const std::string& path);
+  // The same picture drawn for a screen scale: "bg@2x.png" beside "bg.png",
+  // used only when it is exactly scale times the size of base. An empty
+  // picture when there is none.
+  static Picture LoadSharperPng(const std::string& path, int scale, const Picture& base);
 
   bool IsOk() const { return m_surface != nullptr; }
   int Width() const;

@@ -40,9 +40,10 @@ bool KivoTipSkin::Load() {
 }
 
 void KivoTipSkin::LoadBackground() {
-  m_background = kivo::IsPlainThemeName(m_theme) || m_backgroundName.Find('/') != wxNOT_FOUND
-                     ? kivo::Picture::LoadPng(kivo::BackgroundPath(m_theme, m_backgroundName))
-                     : kivo::Picture();
+  const bool known = kivo::IsPlainThemeName(m_theme) || m_backgroundName.Find('/') != wxNOT_FOUND;
+  const std::string path = known ? kivo::BackgroundPath(m_theme, m_backgroundName) : std::string();
+  m_background = known ? kivo::Picture::LoadPng(path) : kivo::Picture();
+  m_background2x = kivo::Picture::LoadSharperPng(path, 2, m_background);
   m_bgWidth = m_background.Width();
   m_bgHeight = m_background.Height();
 }

@@ -40,6 +40,8 @@ class KivoTipSkin {
   int m_buttonY = 0;
   wxString m_buttonText;
   kivo::Picture m_background;
+  // The background drawn at twice the pixels, when the skin ships one.
+  kivo::Picture m_background2x;
   int m_bgWidth = 0;
   int m_bgHeight = 0;
 };

@@ -19,9 +19,16 @@ namespace kivo::platform {
 void MakeLayered(wxTopLevelWindow* window, const char* windowClass);
 
 // Replaces the window's picture and opacity. The window takes the picture's
-// size and does not move; an empty picture leaves nothing visible. Gives back
-// the picture shown before, whose pixels may be reused for the next one.
-kivo::Picture UpdateLayered(wxTopLevelWindow* window, kivo::Picture picture, uint8_t opacity);
+// size (in pixels of the screen, its size divided by deviceScale in the
+// window's own units) and does not move; an empty picture leaves nothing
+// visible. Gives back the picture shown before, whose pixels may be reused
+// for the next one.
+kivo::Picture UpdateLayered(wxTopLevelWindow* window, kivo::Picture picture, uint8_t opacity,
+                            int deviceScale = 1);
+
+// Screen pixels per unit of the window's size (GDK_SCALE): the scale at
+// which its pictures are best composed.
+int DeviceScale(wxTopLevelWindow* window);
 
 // The picture the window shows now (empty before the first update).
 const kivo::Picture& LayeredPicture(wxTopLevelWindow* window);

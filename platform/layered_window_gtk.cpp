@@ -14,6 +14,8 @@ namespace {
 
 struct LayeredState {
   kivo::Picture picture;
+  // Pixels of the picture per unit of the window's size.
+  int scale = 1;
   uint8_t opacity = 255;
   bool clickThrough = false;
   bool keepAbove = false;
@@ -29,7 +31,7 @@ struct LayeredState {
   // Mapped and sent to (x, y), but not yet seen there.
   bool placing = false;
   int placingTries = 0;
-  // The size given to the window: the picture's.
+  // The size given to the window: the picture's, in the window's units.
   int width = 0, height = 0;
   // Pixels of alpha above 0; nullptr before the first picture.
   cairo_region_t* opaque = nullptr;
@@ -50,10 +52,22 @@ LayeredState* State(wxTopLevelWindow* window) {
   return static_cast<LayeredState*>(g_object_get_data(G_OBJECT(Widget(window)), kStateKey));
 }
 
-cairo_region_t* RegionOf(const std::vector<kivo::PixelRect>& rects) {
+// A rectangle of picture pixels in the window's units: every unit that
+// holds any of its pixels.
+kivo::PixelRect InWindowUnits(const kivo::PixelRect& r, int scale) {
+  if (scale <= 1) return r;
+  const int x0 = r.x / scale, y0 = r.y / scale;
+  const int x1 = (r.x + r.width + scale - 1) / scale, y1 = (r.y + r.height + scale - 1) / scale;
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+cairo_region_t* RegionOf(const std::vector<kivo::PixelRect>& rects, int scale) {
   std::vector<cairo_rectangle_int_t> cairoRects;
   cairoRects.reserve(rects.size());
-  for (const kivo::PixelRect& r : rects) cairoRects.push_back({r.x, r.y, r.width, r.height});
+  for (const kivo::PixelRect& pixels : rects) {
+    const kivo::PixelRect r = InWindowUnits(pixels, scale);
+    cairoRects.push_back({r.x, r.y, r.width, r.height});
+  }
   return cairo_region_create_rectangles(cairoRects.data(), static_cast<int>(cairoRects.size()));
 }
 
@@ -75,6 +89,8 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
   cairo_set_source_rgba(cr, 0, 0, 0, 0);
   cairo_paint(cr);
   if (st->picture.IsOk()) {
+    // One picture pixel on each screen pixel.
+    if (st->scale > 1) cairo_scale(cr, 1.0 / st->scale, 1.0 / st->scale);
     cairo_set_source_surface(cr, st->picture.Surface(), 0, 0);
     if (st->opacity == 255)
       cairo_paint(cr);
@@ -186,13 +202,16 @@ void MakeLayered(wxTopLevelWindow* window, const char* windowClass) {
   ApplyShapes(widget, st);
 }
 
-kivo::Picture UpdateLayered(wxTopLevelWindow* window, kivo::Picture picture, uint8_t opacity) {
+kivo::Picture UpdateLayered(wxTopLevelWindow* window, kivo::Picture picture, uint8_t opacity,
+                            int deviceScale) {
   LayeredState* st = State(window);
   if (!st) return picture;
   GtkWidget* widget = Widget(window);
+  const int scale = std::max(deviceScale, 1);
   const int w = picture.Width(), h = picture.Height();
   const bool sameSize = st->picture.IsOk() && picture.IsOk() && st->picture.Width() == w &&
-                        st->picture.Height() == h && st->picture.Stride() == picture.Stride();
+                        st->picture.Height() == h && st->picture.Stride() == picture.Stride() &&
+                        st->scale == scale;
   // A tick usually changes a few texts: only their area is drawn again.
   const kivo::PixelRect changed = sameSize && opacity == st->opacity ? kivo::ChangedArea(st->picture, picture)
                                                                      : kivo::PixelRect{0, 0, w, h};
@@ -203,14 +222,16 @@ kivo::Picture UpdateLayered(wxTopLevelWindow* window, kivo::Picture picture, uin
     newShape = !st->opaque || rects != st->opaqueRects;
     if (newShape) {
       if (st->opaque) cairo_region_destroy(st->opaque);
-      st->opaque = RegionOf(rects);
+      // Shapes are in the window's units: a unit with any opaque pixel is in.
+      st->opaque = RegionOf(rects, scale);
       st->opaqueRects = std::move(rects);
     }
   }
   std::swap(st->picture, picture);
   st->opacity = opacity;
+  st->scale = scale;
   // An empty picture keeps a 1 x 1 window with nothing in it.
-  const int width = w > 0 ? w : 1, height = h > 0 ? h : 1;
+  const int width = w > 0 ? (w + scale - 1) / scale : 1, height = h > 0 ? (h + scale - 1) / scale : 1;
   if (width != st->width || height != st->height) {
     st->width = width;
     st->height = height;
@@ -223,9 +244,15 @@ kivo::Picture UpdateLayered(wxTopLevelWindow* window, kivo::Picture picture, uin
   if (newShape) ApplyShapes(widget, st);
   if (!sameSize)
     gtk_widget_queue_draw(widget);
-  else if (changed.width > 0)
-    gtk_widget_queue_draw_area(widget, changed.x, changed.y, changed.width, changed.height);
+  else if (changed.width > 0) {
+    const kivo::PixelRect area = InWindowUnits(changed, scale);
+    gtk_widget_queue_draw_area(widget, area.x, area.y, area.width, area.height);
+  }
   return picture;
+}
+
+int DeviceScale(wxTopLevelWindow* window) {
+  return std::max(gtk_widget_get_scale_factor(Widget(window)), 1);
 }
 
 const kivo::Picture& LayeredPicture(wxTopLevelWindow* window) {

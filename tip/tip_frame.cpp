@@ -75,10 +75,11 @@ void KivoTipFrame::StartMusic() {
 }
 
 bool KivoTipFrame::Render() {
-  kivo::TipPicture tip = kivo::ComposeTip(m_skin, m_text);
+  const int scale = kivo::platform::DeviceScale(this);
+  kivo::TipPicture tip = kivo::ComposeTip(m_skin, m_text, scale);
   m_buttonTextWidth = tip.buttonTextWidth;
   m_buttonTextHeight = tip.buttonTextHeight;
-  kivo::platform::UpdateLayered(this, std::move(tip.picture), 255);
+  kivo::platform::UpdateLayered(this, std::move(tip.picture), 255, scale);
   return true;
 }
 

@@ -28,8 +28,9 @@ kivo::Picture ComposeClock(const KivoSkin& skin, const kivo::Picture& background
 }
 
 kivo::Picture ComposeClock(const KivoSkin& skin, const kivo::Picture& background, double zoom,
-                           const std::vector<wxString>& texts) {
-  return ClockComposer().Compose(skin, background, zoom, texts);
+                           const std::vector<wxString>& texts, int deviceScale,
+                           const kivo::Picture* sharper) {
+  return ClockComposer().Compose(skin, background, zoom, texts, deviceScale, sharper);
 }
 
 namespace {
@@ -83,8 +84,14 @@ ClockComposer::Layer ClockComposer::DrawLayer(const SkinElement& el, double zoom
 }
 
 kivo::Picture ClockComposer::Compose(const KivoSkin& skin, const kivo::Picture& background, double zoom,
-                                     const std::vector<wxString>& texts) {
-  const PictureSize size = ScaledSize(background.Width(), background.Height(), zoom);
+                                     const std::vector<wxString>& texts, int deviceScale,
+                                     const kivo::Picture* sharper) {
+  const int ds = std::max(deviceScale, 1);
+  // Whole logical pixels, so the window's size is the same at every scale.
+  const PictureSize logical = ScaledSize(background.Width(), background.Height(), zoom);
+  const PictureSize size{logical.width * ds, logical.height * ds};
+  // Everything, the texts too, is laid out and drawn at the screen's pixels.
+  const double scale = zoom * ds;
   kivo::Picture picture = m_spare.Width() == size.width && m_spare.Height() == size.height
                               ? std::move(m_spare)
                               : kivo::Picture(size.width, size.height);
@@ -92,9 +99,17 @@ kivo::Picture ClockComposer::Compose(const KivoSkin& skin, const kivo::Picture& 
   platform::Canvas canvas(picture);
   wxGraphicsContext* gc = canvas.Context();
   if (!gc) return picture;
-  gc->Scale(zoom, zoom);
+  gc->Scale(scale, scale);
   // Replaces whatever a reused picture held.
-  canvas.FillWithPicture(background, 0, 0);
+  if (ds > 1 && sharper && sharper->Width() == background.Width() * ds &&
+      sharper->Height() == background.Height() * ds) {
+    gc->PushState();
+    gc->Scale(1.0 / ds, 1.0 / ds);
+    canvas.FillWithPicture(*sharper, 0, 0);
+    gc->PopState();
+  } else {
+    canvas.FillWithPicture(background, 0, 0);
+  }
 
   std::vector<Layer> layers;
   size_t next = 0;
@@ -105,11 +120,11 @@ kivo::Picture ClockComposer::Compose(const KivoSkin& skin, const kivo::Picture& 
     Layer* kept = next < m_layers.size() ? &m_layers[next] : nullptr;
     ++next;
     const bool sameLook = kept && SameLook(kept->element, el);
-    if (sameLook && kept->zoom == zoom && kept->text == text && kept->size.width == size.width &&
+    if (sameLook && kept->zoom == scale && kept->text == text && kept->size.width == size.width &&
         kept->size.height == size.height)
       layers.push_back(std::move(*kept));
     else
-      layers.push_back(DrawLayer(el, zoom, text, size, sameLook ? kept->font : wxFont()));
+      layers.push_back(DrawLayer(el, scale, text, size, sameLook ? kept->font : wxFont()));
     canvas.DrawPixels(layers.back().picture, layers.back().x, layers.back().y);
   }
   m_layers = std::move(layers);

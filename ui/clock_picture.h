@@ -25,9 +25,13 @@ std::vector<wxString> ClockTexts(const KivoSkin& skin, const std::tm& tm);
 // order, anchored at x - width * align, top at y), all scaled by zoom.
 kivo::Picture ComposeClock(const KivoSkin& skin, const kivo::Picture& background, double zoom,
                            const std::tm& tm);
-// The same with the texts already made (ClockTexts).
+// The same with the texts already made (ClockTexts), for a screen of
+// deviceScale: the picture then has deviceScale times the pixels each way
+// (the logical size times deviceScale), drawn at that scale and from sharper,
+// when given, the background at deviceScale times its pixels.
 kivo::Picture ComposeClock(const KivoSkin& skin, const kivo::Picture& background, double zoom,
-                           const std::vector<wxString>& texts);
+                           const std::vector<wxString>& texts, int deviceScale = 1,
+                           const kivo::Picture* sharper = nullptr);
 
 // Composes clock pictures like ComposeClock, keeping each text drawn on a
 // layer of its own so that a tick lays out only the texts that changed (the
@@ -35,7 +39,8 @@ kivo::Picture ComposeClock(const KivoSkin& skin, const kivo::Picture& background
 class ClockComposer {
  public:
   kivo::Picture Compose(const KivoSkin& skin, const kivo::Picture& background, double zoom,
-                        const std::vector<wxString>& texts);
+                        const std::vector<wxString>& texts, int deviceScale = 1,
+                        const kivo::Picture* sharper = nullptr);
   // Hands back a picture no longer shown, whose pixels the next picture of
   // the same size may take over instead of new ones.
   void Recycle(kivo::Picture spare) { m_spare = std::move(spare); }

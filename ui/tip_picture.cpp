@@ -4,20 +4,29 @@
 #include "platform/canvas.h"
 #include "ui/skin_font.h"
 
+#include <wx/brush.h>
 #include <wx/graphics.h>
 #include <wx/pen.h>
-#include <wx/brush.h>
 #include <wx/tokenzr.h>
+
+#include <algorithm>
 
 namespace kivo {
 
-TipPicture ComposeTip(const KivoTipSkin& skin, const wxString& text) {
+TipPicture ComposeTip(const KivoTipSkin& skin, const wxString& text, int deviceScale) {
   TipPicture out;
-  out.picture = kivo::Picture(skin.m_bgWidth, skin.m_bgHeight);
+  const int ds = std::max(deviceScale, 1);
+  out.picture = kivo::Picture(skin.m_bgWidth * ds, skin.m_bgHeight * ds);
   platform::Canvas canvas(out.picture);
   wxGraphicsContext* gc = canvas.Context();
   if (!gc) return out;
-  canvas.DrawPicture(skin.m_background, 0, 0);
+  if (ds == 2 && skin.m_background2x.IsOk()) {
+    canvas.DrawPicture(skin.m_background2x, 0, 0);
+    gc->Scale(ds, ds);
+  } else {
+    gc->Scale(ds, ds);
+    canvas.DrawPicture(skin.m_background, 0, 0);
+  }
 
   gc->SetFont(ToWxFont(skin.m_textFont), ToWxColour(skin.m_textColour));
   double unused = 0, lineHeight = 0;
@@ -32,7 +41,8 @@ TipPicture ComposeTip(const KivoTipSkin& skin, const wxString& text) {
   gc->SetFont(ToWxFont(skin.m_buttonFont), ToWxColour(skin.m_buttonColour));
   gc->GetTextExtent(skin.m_buttonText, &out.buttonTextWidth, &out.buttonTextHeight);
   gc->DrawText(skin.m_buttonText, skin.m_buttonX, skin.m_buttonY);
-  const FrameRect frame = ButtonFrame(skin.m_buttonX, skin.m_buttonY, out.buttonTextWidth, out.buttonTextHeight);
+  const FrameRect frame =
+      ButtonFrame(skin.m_buttonX, skin.m_buttonY, out.buttonTextWidth, out.buttonTextHeight);
   gc->SetPen(wxPen(ToWxColour(skin.m_buttonColour), 2));
   gc->SetBrush(*wxTRANSPARENT_BRUSH);
   gc->DrawRectangle(frame.x, frame.y, frame.width, frame.height);

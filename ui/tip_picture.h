@@ -14,7 +14,10 @@ struct TipPicture {
 };
 
 // The background, the text broken into lines at the skin's place, the
-// button caption and its 2-pixel frame.
-TipPicture ComposeTip(const KivoTipSkin& skin, const wxString& text);
+// button caption and its 2-pixel frame. For a screen of deviceScale the
+// picture has deviceScale times the pixels each way, all drawn at that scale
+// (the sharper background when the skin ships one); the caption's size stays
+// in the skin's own pixels.
+TipPicture ComposeTip(const KivoTipSkin& skin, const wxString& text, int deviceScale = 1);
 
 }  // namespace kivo

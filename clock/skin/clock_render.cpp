@@ -30,7 +30,10 @@ void KivoClockFrame::RenderIfChanged() {
 
 void KivoClockFrame::ShowTexts(std::vector<wxString> texts) {
   m_shownTexts = std::move(texts);
+  const int scale = kivo::platform::DeviceScale(this);
   m_composer.Recycle(kivo::platform::UpdateLayered(
-      this, m_composer.Compose(m_config.m_skin, m_config.m_background, m_config.m_zoom, m_shownTexts),
-      m_blend.alpha));
+      this,
+      m_composer.Compose(m_config.m_skin, m_config.m_background, m_config.m_zoom, m_shownTexts, scale,
+                         &m_config.m_background2x),
+      m_blend.alpha, scale));
 }

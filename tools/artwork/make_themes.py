@@ -7,6 +7,7 @@
 #
 #   data/Skin/Default/ClockSkin.xml + bg.png   dark glass panel
 #   data/Skin/Paper/ClockSkin.xml   + bg.png   warm paper card with a red stamp
+#   bg@2x.png beside each bg.png               the same at twice the pixels
 #   data/icons/kivo-<N>.png                    clock icon, N = 16 ... 256
 #
 # Text positions in ClockSkin.xml are worked out here from the real font
@@ -34,6 +35,7 @@ SKIN_DIR = os.path.join(ROOT, "data", "Skin")
 ICON_DIR = os.path.join(ROOT, "data", "icons")
 
 SS = 4                  # supersampling factor for anti-aliased shapes
+SCALE = 1               # screen pixels per pixel of the skin (bg@2x.png for 2)
 PT_TO_PX = 96.0 / 72.0  # the clock draws text at 96 dpi
 MIN_MARGIN = 8          # widest text keeps at least this much room to the card edge
 
@@ -164,8 +166,15 @@ def check_fit(name, items, card_box):
 # raster helpers (everything is drawn SS times larger, then box-filtered down)
 # ---------------------------------------------------------------------------
 
+# Sizes and positions below are in the skin's pixels; the pictures have
+# SCALE times as many pixels each way.
+
+def scaled(size):
+    return (size[0] * SCALE, size[1] * SCALE)
+
+
 def hires(size):
-    return Image.new("L", (size[0] * SS, size[1] * SS), 0)
+    return Image.new("L", (size[0] * SS * SCALE, size[1] * SS * SCALE), 0)
 
 
 def lowres(mask):
@@ -176,9 +185,10 @@ def rrect_mask(size, box, radius):
     """Anti-aliased rounded rectangle; box edges are in final pixels."""
     m = hires(size)
     x0, y0, x1, y1 = box
+    k = SS * SCALE
     ImageDraw.Draw(m).rounded_rectangle(
-        [round(x0 * SS), round(y0 * SS), round(x1 * SS) - 1, round(y1 * SS) - 1],
-        radius=round(radius * SS), fill=255)
+        [round(x0 * k), round(y0 * k), round(x1 * k) - 1, round(y1 * k) - 1],
+        radius=round(radius * k), fill=255)
     return lowres(m)
 
 
@@ -189,27 +199,28 @@ def rrect_ring(size, box, radius, width):
 
 
 def solid(size, rgba):
-    return Image.new("RGBA", size, rgba)
+    return Image.new("RGBA", scaled(size), rgba)
 
 
 def vgradient(size, top, bottom, y0=0, y1=None):
     """Vertical blend between two RGBA colours from row y0 to row y1."""
-    w, h = size
-    y1 = h if y1 is None else y1
+    w, h = scaled(size)
+    y1 = size[1] if y1 is None else y1
     ramp = Image.new("L", (1, h))
     span = max(y1 - y0, 1)
-    ramp.putdata([max(0, min(255, round(255 * (y - y0) / span))) for y in range(h)])
+    # each pixel takes the value at its centre
+    ramp.putdata([max(0, min(255, round(255 * ((y + 0.5) / SCALE - 0.5 - y0) / span))) for y in range(h)])
     ramp = ramp.resize((w, h))
     return Image.composite(solid(size, bottom), solid(size, top), ramp)
 
 
 def hfade(size, rgba, x0, x1, fade):
     """Horizontal band colour that fades in over `fade` px at both ends."""
-    w, h = size
+    w, h = scaled(size)
     ramp = Image.new("L", (w, 1))
     vals = []
     for x in range(w):
-        c = x + 0.5
+        c = (x + 0.5) / SCALE
         if c < x0 or c > x1:
             vals.append(0)
         else:
@@ -233,8 +244,9 @@ def scale_alpha(img, factor):
 
 def edge_window(size, width):
     """Mask that is 255 inside and ramps to 0 across the outer `width` px."""
-    w, h = size
-    m = Image.new("L", size, 0)
+    w, h = scaled(size)
+    width *= SCALE
+    m = Image.new("L", (w, h), 0)
     d = ImageDraw.Draw(m)
     for i in range(width + 1):
         d.rectangle([i, i, w - 1 - i, h - 1 - i], fill=round(255 * i / width))
@@ -242,8 +254,8 @@ def edge_window(size, width):
 
 
 def drop_shadow(size, shape_mask, dx, dy, blur, opacity, color=(0, 0, 0)):
-    m = ImageChops.offset(shape_mask, dx, dy) if (dx or dy) else shape_mask
-    m = m.filter(ImageFilter.GaussianBlur(blur)).point(lambda a: round(a * opacity))
+    m = ImageChops.offset(shape_mask, dx * SCALE, dy * SCALE) if (dx or dy) else shape_mask
+    m = m.filter(ImageFilter.GaussianBlur(blur * SCALE)).point(lambda a: round(a * opacity))
     return with_mask(solid(size, color + (255,)), m)
 
 
@@ -252,12 +264,14 @@ def noise_mask(size, seed, sigma, blur):
     rng = random.Random(seed)
     n = Image.new("L", size)
     n.putdata([max(0, min(255, int(round(rng.gauss(128, sigma))))) for _ in range(size[0] * size[1])])
-    return n.filter(ImageFilter.GaussianBlur(blur)) if blur else n
+    n = n.filter(ImageFilter.GaussianBlur(blur)) if blur else n
+    # the same grain at every scale
+    return n.resize(scaled(size), Image.BICUBIC) if SCALE > 1 else n
 
 
 def finish(img, window=3):
     """Fade the outermost pixels to nothing and clear near-invisible alpha."""
-    img = with_mask(img, edge_window(img.size, window))
+    img = with_mask(img, edge_window((img.width // SCALE, img.height // SCALE), window))
     a = img.getchannel("A").point(lambda v: 0 if v <= 2 else v)
     clear = a.point(lambda v: 255 if v == 0 else 0)
     img.putalpha(a)
@@ -334,8 +348,8 @@ def theme_default():
 
 
 def _row_mask(size, y, height=1):
-    m = Image.new("L", size, 0)
-    ImageDraw.Draw(m).rectangle([0, y, size[0], y + height - 1], fill=255)
+    m = Image.new("L", scaled(size), 0)
+    ImageDraw.Draw(m).rectangle([0, y * SCALE, size[0] * SCALE, (y + height) * SCALE - 1], fill=255)
     return m
 
 
@@ -425,14 +439,14 @@ def theme_paper():
 
 
 def _col_mask(size, x, width=1):
-    m = Image.new("L", size, 0)
-    ImageDraw.Draw(m).rectangle([x, 0, x + width - 1, size[1]], fill=255)
+    m = Image.new("L", scaled(size), 0)
+    ImageDraw.Draw(m).rectangle([x * SCALE, 0, (x + width) * SCALE - 1, size[1] * SCALE], fill=255)
     return m
 
 
 def _rows_mask(size, y0, y1):
-    m = Image.new("L", size, 0)
-    ImageDraw.Draw(m).rectangle([0, y0, size[0], y1 - 1], fill=255)
+    m = Image.new("L", scaled(size), 0)
+    ImageDraw.Draw(m).rectangle([0, y0 * SCALE, size[0] * SCALE, y1 * SCALE - 1], fill=255)
     return m
 
 
@@ -556,10 +570,15 @@ THEMES = (("Default", theme_default), ("Paper", theme_paper))
 
 
 def main():
+    global SCALE
     for name, build in THEMES:
-        img, items, card = build()
         folder = os.path.join(SKIN_DIR, name)
         os.makedirs(folder, exist_ok=True)
+        # the same picture for screens of twice the pixels, found beside bg.png
+        SCALE = 2
+        build()[0].save(os.path.join(folder, "bg@2x.png"), optimize=True)
+        SCALE = 1
+        img, items, card = build()
         img.save(os.path.join(folder, "bg.png"), optimize=True)
         write_skin_xml(os.path.join(folder, "ClockSkin.xml"), "bg.png", items)
         print("%-8s bg.png %dx%d  card %s" % (name, img.width, img.height, card))

@@ -7,6 +7,7 @@
 #
 #   data/Skin/<theme>/TipSkin.xml   layout: text and button positions, fonts, music
 #   data/Skin/<theme>/tipbg.png     the pop-up card (RGBA, soft shadow to alpha 0)
+#   data/Skin/<theme>/tipbg@2x.png  the same at twice the pixels
 #   data/Skin/<theme>/tip.mp3       a short melody played once when it pops up
 #
 # How the pop-up draws itself, and so what the layout here has to allow for:
@@ -45,10 +46,11 @@ from PIL import Image, ImageChops, ImageDraw
 
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_themes  # noqa: E402  (SCALE: pixels per skin pixel of the pictures drawn)
 from make_themes import (  # noqa: E402
     DEFAULT_ACCENT, PAPER_INK, PAPER_SEAL, PT_TO_PX, SKIN_DIR, STYLE_NORMAL, WEIGHT_BOLD, WEIGHT_NORMAL,
     _col_mask, _row_mask, _rows_mask, drop_shadow, finish, hex_rgb, hfade, layers, load_font, noise_mask,
-    rrect_mask, rrect_ring, solid, vgradient, with_mask)
+    rrect_mask, rrect_ring, scaled, solid, vgradient, with_mask)
 
 BACKGROUND = "tipbg.png"
 MUSIC = "tip.mp3"
@@ -210,11 +212,12 @@ SS = 4
 
 def text_layer(size, items):
     """Anti-aliased texts: items of (x, y, text, Font, rgba), y = text box top."""
-    big = Image.new("RGBA", (size[0] * SS, size[1] * SS), (0, 0, 0, 0))
+    k = SS * make_themes.SCALE
+    big = Image.new("RGBA", (size[0] * k, size[1] * k), (0, 0, 0, 0))
     d = ImageDraw.Draw(big)
     for x, y, text, font, rgba in items:
-        d.text((x * SS, y * SS), text, font=font.pil(SS), fill=rgba, anchor="la")
-    return big.resize(size, Image.LANCZOS)
+        d.text((x * k, y * k), text, font=font.pil(k), fill=rgba, anchor="la")
+    return big.resize(scaled(size), Image.LANCZOS)
 
 
 def vfade(size, rgba, y0, y1, fade):
@@ -225,8 +228,8 @@ def vfade(size, rgba, y0, y1, fade):
 
 def rect_mask(size, box):
     """Sharp rectangle, edges on pixel boundaries (box in final pixels, exclusive end)."""
-    m = Image.new("L", size, 0)
-    x0, y0, x1, y1 = (int(round(v)) for v in box)
+    m = Image.new("L", scaled(size), 0)
+    x0, y0, x1, y1 = (int(round(v)) * make_themes.SCALE for v in box)
     ImageDraw.Draw(m).rectangle([x0, y0, x1 - 1, y1 - 1], fill=255)
     return m
 
@@ -242,9 +245,10 @@ def button_well(skin):
 def bell_icon(size, cx, cy, s, rgba):
     """A small bell, s px tall, centred on (cx, cy)."""
     k = 8
-    m = Image.new("L", (size[0] * k, size[1] * k), 0)
+    K = k * make_themes.SCALE
+    m = Image.new("L", (size[0] * K, size[1] * K), 0)
     d = ImageDraw.Draw(m)
-    X, Y, S = cx * k, cy * k, s * k
+    X, Y, S = cx * K, cy * K, s * K
     top, bottom = Y - S * 0.42, Y + S * 0.26
     # dome and flared body
     d.ellipse([X - S * 0.26, top, X + S * 0.26, top + S * 0.52], fill=255)
@@ -367,10 +371,11 @@ def tip_paper():
     place_button(skin, cx1 - 22, cy1 - 16)
     fx0, fy0, fx1, fy1 = skin.button_frame()
     foot_y = int(round(fy0 - 11))
-    dash = Image.new("L", size, 0)
+    dash = Image.new("L", scaled(size), 0)
     dd = ImageDraw.Draw(dash)
+    k = make_themes.SCALE
     for x in range(cx0 + 20, cx1 - 20, 6):
-        dd.rectangle([x, foot_y, x + 2, foot_y], fill=255)
+        dd.rectangle([x * k, foot_y * k, (x + 3) * k - 1, (foot_y + 1) * k - 1], fill=255)
     dashes = with_mask(with_mask(solid(size, (150, 116, 76, 110)), dash),
                        hfade(size, (0, 0, 0, 255), cx0 + 18, cx1 - 18, 30).getchannel("A"))
     well = button_well(skin)
@@ -563,9 +568,15 @@ def main():
     results = []
     with tempfile.TemporaryDirectory(prefix="kivo-tips-") as tmp:
         for name, build, (voice, notes, tail) in THEMES:
-            img, skin, card = build()
             folder = os.path.join(SKIN_DIR, name)
             os.makedirs(folder, exist_ok=True)
+            # the same picture for screens of twice the pixels, found beside it
+            make_themes.SCALE = 2
+            sharp, skin, _ = build()
+            stem, ext = os.path.splitext(skin.background)
+            sharp.save(os.path.join(folder, stem + "@2x" + ext), optimize=True)
+            make_themes.SCALE = 1
+            img, skin, card = build()
             img.save(os.path.join(folder, skin.background), optimize=True)
             with open(os.path.join(folder, "TipSkin.xml"), "w", encoding="utf-8", newline="\n") as fh:
                 fh.write(skin.xml())
