@@ -38,6 +38,22 @@ wxString BreakTipText(const wxString& text, int n) {
   return FromUtf16(result);
 }
 
+wxString RewriteReminderTrailer(const wxString& text, const wxString& format) {
+  static const wxString kOpen = wxS("(提醒时间: ");
+  const size_t at = text.rfind(kOpen);
+  if (at == wxString::npos) return text;
+  const wxString time = text.substr(at + kOpen.length());
+  const auto digit = [&](size_t i) {
+    const wxUniChar c = time[i];
+    return c >= '0' && c <= '9' ? static_cast<int>(c.GetValue() - '0') : -1;
+  };
+  if (time.length() != 6 || time[2] != ':' || time[5] != ')') return text;
+  const int h1 = digit(0), h2 = digit(1), m1 = digit(3), m2 = digit(4);
+  if (h1 < 0 || h2 < 0 || m1 < 0 || m2 < 0) return text;
+  const int hour = h1 * 10 + h2, minute = m1 * 10 + m2;
+  return text.substr(0, at) + wxString::Format(format, hour, minute);
+}
+
 bool InCloseArea(double x, double y, int buttonX, int buttonY, double w, double h) {
   return buttonX - 10 < x && x < buttonX + w + 20 && buttonY - 4 < y && y < buttonY + h + 6;
 }

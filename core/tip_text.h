@@ -22,6 +22,12 @@ struct FrameRect {
 };
 FrameRect ButtonFrame(int buttonX, int buttonY, double textWidth, double textHeight);
 
+// The fired reminder's text with the trailer the clock ends it with,
+// "(提醒时间: HH:MM)", written in format (which takes the hour and the minute
+// as two ints) instead; a text without that trailer is returned unchanged.
+// The shared block keeps the clock's own trailer: only the shown text changes.
+wxString RewriteReminderTrailer(const wxString& text, const wxString& format);
+
 // The sample text the pop-up shows while its skin is edited.
 extern const wchar_t* const kTipSampleText;
 
