@@ -1,6 +1,7 @@
 // KivoClock's entry: one clock per user, then the clock window.
 
 #include "clock/clock_frame.h"
+#include "core/translate.h"
 #include "ui/app_base.h"
 
 #include <wx/image.h>
@@ -20,7 +21,7 @@ class KivoClockApp : public KivoAppBase {
       // Without a tray the running clock's menu may be out of reach (hidden
       // or click-through): that clock brings it back.
       kivo::platform::AskClockToShow(kShowTimeoutMs);
-      wxMessageBox(wxS("Kivo日历时钟已启动。"), wxMessageBoxCaptionStr, wxOK | wxCENTRE);
+      wxMessageBox(KivoTr("Kivo日历时钟已启动。"), wxMessageBoxCaptionStr, wxOK | wxCENTRE);
       return false;
     }
     wxInitAllImageHandlers();

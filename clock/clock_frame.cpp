@@ -5,6 +5,8 @@
 #include "clock/remind/remind_manager.h"
 #include "clock/remind/schedule_inbox.h"
 #include "core/net_time_notice.h"
+#include "core/options_model.h"
+#include "core/translate.h"
 #include "platform/launch.h"
 #include "platform/layered_window.h"
 #include "platform/notice.h"
@@ -66,18 +68,17 @@ void KivoClockFrame::BuildMenu() {
   const auto add = [&](const wxString& label, wxItemKind kind) {
     return m_menu.Append(wxIdManager::ReserveId(), label, wxEmptyString, kind);
   };
-  m_itemFixed = add(wxS("固定位置(&P)"), wxITEM_CHECK);
-  m_itemClickThrough = add(wxS("有影无形(&h)"), wxITEM_CHECK);
-  m_itemTopmost = add(wxS("总在最前(&T)"), wxITEM_CHECK);
-  m_itemShowClock = add(wxS("显示时钟(&C)"), wxITEM_CHECK);
-  m_itemOption = add(wxS("选项(&O)"), wxITEM_NORMAL);
-  m_itemRemind = add(wxS("提醒管理(&R)"), wxITEM_NORMAL);
-  m_itemCopyDate = add(wxS("复制日期(&D)"), wxITEM_NORMAL);
-  m_itemCopyTime = add(wxS("复制时间(&i)"), wxITEM_NORMAL);
-  m_itemNetTime = add(wxS("校时(&S)"), wxITEM_NORMAL);
-  m_itemAbout = add(wxS("关于(&A)..."), wxITEM_NORMAL);
-  m_itemExit = add(wxS("退出(&x)"), wxITEM_NORMAL);
-
+  m_itemFixed = add(KivoTr("固定位置(&P)"), wxITEM_CHECK);
+  m_itemClickThrough = add(KivoTr("有影无形(&h)"), wxITEM_CHECK);
+  m_itemTopmost = add(KivoTr("总在最前(&T)"), wxITEM_CHECK);
+  m_itemShowClock = add(KivoTr("显示时钟(&C)"), wxITEM_CHECK);
+  m_itemOption = add(KivoTr("选项(&O)"), wxITEM_NORMAL);
+  m_itemRemind = add(KivoTr("提醒管理(&R)"), wxITEM_NORMAL);
+  m_itemCopyDate = add(KivoTr("复制日期(&D)"), wxITEM_NORMAL);
+  m_itemCopyTime = add(KivoTr("复制时间(&i)"), wxITEM_NORMAL);
+  m_itemNetTime = add(KivoTr("校时(&S)"), wxITEM_NORMAL);
+  m_itemAbout = add(KivoTr("关于(&A)..."), wxITEM_NORMAL);
+  m_itemExit = add(KivoTr("退出(&x)"), wxITEM_NORMAL);
 
   Bind(wxEVT_MENU, &KivoClockFrame::OnMenuFixed, this, m_itemFixed->GetId());
   Bind(wxEVT_MENU, &KivoClockFrame::OnMenuClickThrough, this, m_itemClickThrough->GetId());
@@ -168,7 +169,7 @@ void KivoClockFrame::OnMenuClickThrough(wxCommandEvent&) {
   } else {
     m_config.m_clickThrough = 1;
     ApplyClickThrough();
-    ShowNotice(wxS("温馨提示："), wxS("时钟已设置有影无形，您可以在这里打开菜单。"));
+    ShowNotice(KivoTr("温馨提示："), KivoTr("时钟已设置有影无形，您可以在这里打开菜单。"));
   }
   m_config.SaveClickThrough();
 }
@@ -186,7 +187,7 @@ void KivoClockFrame::OnMenuShowClock(wxCommandEvent&) {
     Render();
   } else {
     Show(false);
-    ShowNotice(wxS("温馨提示："), wxS("时钟隐藏，您可以在这里打开菜单。"));
+    ShowNotice(kivo::HiddenNoticeTitle(), kivo::HiddenNoticeText());
   }
   m_config.SaveShowClock();
 }

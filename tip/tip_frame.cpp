@@ -2,6 +2,7 @@
 
 #include "core/utf16.h"
 #include "core/tip_text.h"
+#include "core/translate.h"
 #include "platform/shared_block.h"
 #include "platform/layered_window.h"
 #include "tip/tip_option.h"
@@ -25,7 +26,7 @@ wxString ReadReminderText() {
 KivoTipFrame::KivoTipFrame(wxWindow* parent, const wxString& theme, bool optionMode, wxWindowID id,
                            kivo::Prompts* prompts)
     : m_optionMode(optionMode), m_skin(theme) {
-  Create(parent, id, wxGetTranslation(wxS("您有一个提醒")), wxDefaultPosition, wxDefaultSize,
+  Create(parent, id, KivoTr("您有一个提醒"), wxDefaultPosition, wxDefaultSize,
          wxSYSTEM_MENU | wxCLOSE_BOX | wxFRAME_SHAPED);
   kivo::platform::MakeLayered(this, "KivoTip");
   Bind(wxEVT_CLOSE_WINDOW, &KivoTipFrame::OnClose, this);
@@ -41,7 +42,7 @@ KivoTipFrame::KivoTipFrame(wxWindow* parent, const wxString& theme, bool optionM
     kivo::platform::PlaceWindow(this, at.x - m_skin.m_bgWidth, at.y);
     editor->Show();
   } else {
-    m_text = ReadReminderText();
+    m_text = kivo::RewriteReminderTrailer(ReadReminderText(), KivoTr("(提醒时间: %.2d:%.2d)"));
     SetSize(wxSize(std::max(m_skin.m_bgWidth, 1), std::max(m_skin.m_bgHeight, 1)));
     const wxRect screen = wxGetClientDisplayRect();
     kivo::platform::PlaceWindow(this, screen.x + (screen.width - m_skin.m_bgWidth) / 2,
@@ -61,7 +62,7 @@ void KivoTipFrame::StartMusic() {
   // Without any sound device the pop-up just stays silent.
   if (opened == Result::NoDevice) return;
   if (opened == Result::BadFile)
-    wxMessageBox(wxS("抱歉，音乐文件没有找到~"), wxMessageBoxCaptionStr, wxOK | wxCENTRE);
+    wxMessageBox(KivoTr("抱歉，音乐文件没有找到~"), wxMessageBoxCaptionStr, wxOK | wxCENTRE);
   if (!m_music.Play(m_skin.m_playMode == 2))
     wxMessageBox("send MCI_PLAY command failed", wxMessageBoxCaptionStr, wxOK | wxCENTRE);
 }

@@ -20,64 +20,27 @@ using namespace kivo::test;
 
 namespace {
 
-constexpr char kItemPath[] = "/StatusNotifierItem";
-constexpr char kItemInterface[] = "org.kde.StatusNotifierItem";
-constexpr char kMenuInterface[] = "com.canonical.dbusmenu";
-
-struct Entry {
-  int id = 0;
-  std::string label;
-};
-
-std::string ItemMenuPath(StatusWatcher& panel, const std::string& service) {
-  GVariant* v = panel.Property(service, kItemPath, kItemInterface, "Menu");
+// A string property of the item ("" when it cannot be read).
+std::string ItemString(StatusWatcher& panel, const std::string& service, const char* name) {
+  GVariant* v = panel.Property(service, kItemPath, kItemInterface, name);
   if (!v) return {};
-  std::string path = g_variant_get_string(v, nullptr);
+  std::string value = g_variant_get_string(v, nullptr);
   g_variant_unref(v);
-  return path;
-}
-
-std::string ItemTitle(StatusWatcher& panel, const std::string& service) {
-  GVariant* v = panel.Property(service, kItemPath, kItemInterface, "Title");
-  if (!v) return {};
-  std::string title = g_variant_get_string(v, nullptr);
-  g_variant_unref(v);
-  return title;
+  return value;
 }
 
 // The top level of the item's menu as a panel reads it.
-std::vector<Entry> ReadMenu(StatusWatcher& panel, const std::string& service) {
-  std::vector<Entry> entries;
-  const std::string path = ItemMenuPath(panel, service);
-  if (path.empty()) return entries;
+std::vector<PanelEntry> ReadMenu(StatusWatcher& panel, const std::string& service) {
+  const std::string path = ItemString(panel, service, "Menu");
+  if (path.empty()) return {};
   const gchar* none[] = {nullptr};
-  GVariant* reply = panel.Call(service, path, kMenuInterface, "GetLayout", g_variant_new("(ii^as)", 0, -1, none),
-                               "(u(ia{sv}av))");
-  if (!reply) return entries;
-  GVariant* root;
-  g_variant_get(reply, "(u@(ia{sv}av))", nullptr, &root);
-  GVariant* children = g_variant_get_child_value(root, 2);
-  for (gsize i = 0; i < g_variant_n_children(children); ++i) {
-    GVariant* boxed = g_variant_get_child_value(children, i);
-    GVariant* child = g_variant_get_variant(boxed);
-    Entry e;
-    GVariant* props;
-    g_variant_get(child, "(i@a{sv}av)", &e.id, &props, nullptr);
-    const gchar* s = nullptr;
-    if (g_variant_lookup(props, "label", "&s", &s)) e.label = s;
-    entries.push_back(e);
-    g_variant_unref(props);
-    g_variant_unref(child);
-    g_variant_unref(boxed);
-  }
-  g_variant_unref(children);
-  g_variant_unref(root);
-  g_variant_unref(reply);
-  return entries;
+  return MenuFromLayout(panel.Call(service, path, kMenuInterface, "GetLayout",
+                                   g_variant_new("(ii^as)", 0, -1, none), "(u(ia{sv}av))"))
+      .entries;
 }
 
 bool Click(StatusWatcher& panel, const std::string& service, int id) {
-  GVariant* reply = panel.Call(service, ItemMenuPath(panel, service), kMenuInterface, "Event",
+  GVariant* reply = panel.Call(service, ItemString(panel, service, "Menu"), kMenuInterface, "Event",
                                g_variant_new("(isvu)", id, "clicked", g_variant_new_int32(0), 0u), "()");
   if (!reply) return false;
   g_variant_unref(reply);
@@ -85,8 +48,8 @@ bool Click(StatusWatcher& panel, const std::string& service, int id) {
 }
 
 const std::vector<std::string> kSourceMenu = {
-    "固定位置(_P)", "有影无形(_h)", "总在最前(_T)", "显示时钟(_C)", "选项(_O)",  "提醒管理(_R)",
-    "复制日期(_D)", "复制时间(_i)", "校时(_S)",     "关于(_A)...", "退出(_x)",
+    "固定位置(_P)", "有影无形(_h)", "总在最前(_T)", "显示时钟(_C)", "选项(_O)", "提醒管理(_R)",
+    "复制日期(_D)", "复制时间(_i)", "校时(_S)",     "关于(_A)...",  "退出(_x)",
 };
 
 struct Notice {
@@ -110,16 +73,16 @@ TEST(LanguageProgramTest, MenuAndNoticesSpeakTheUsersLanguage) {
   } rows[] = {
       {"Traditional Chinese by LANGUAGE",
        {{"LANGUAGE", "zh_TW"}, {"LANG", "zh_CN.UTF-8"}},
-       {"固定位置(_P)", "有影無形(_h)", "總在最前(_T)", "顯示時鐘(_C)", "選項(_O)", "提醒管理(_R)", "複製日期(_D)",
-        "複製時間(_i)", "校時(_S)", "關於(_A)...", "結束(_x)"},
+       {"固定位置(_P)", "有影無形(_h)", "總在最前(_T)", "顯示時鐘(_C)", "選項(_O)", "提醒管理(_R)",
+        "複製日期(_D)", "複製時間(_i)", "校時(_S)", "關於(_A)...", "結束(_x)"},
        {{"溫馨提示：", "時鐘已設定為有影無形，您可以在這裡開啟選單。"},
         {"溫馨提示：", "時鐘已隱藏，您可以在這裡開啟選單。"},
         {"恭喜：", "網路校時成功。"}}},
       {"Japanese by LANG, locale not generated",
        {{"LANG", "ja_JP.UTF-8"}},
        {"位置を固定(_P)", "クリック透過(_h)", "常に最前面に表示(_T)", "時計を表示(_C)", "オプション(_O)",
-        "リマインダーの管理(_R)", "日付をコピー(_D)", "時刻をコピー(_i)", "時刻合わせ(_S)", "バージョン情報(_A)...",
-        "終了(_x)"},
+        "リマインダーの管理(_R)", "日付をコピー(_D)", "時刻をコピー(_i)", "時刻合わせ(_S)",
+        "バージョン情報(_A)...", "終了(_x)"},
        {{"ヒント：", "時計をクリック透過にしました。ここからメニューを開けます。"},
         {"ヒント：", "時計を非表示にしました。ここからメニューを開けます。"},
         {"成功：", "ネットワークから時刻を合わせました。"}}},
@@ -131,7 +94,10 @@ TEST(LanguageProgramTest, MenuAndNoticesSpeakTheUsersLanguage) {
         {"Note:", "The clock is hidden. You can open its menu here."},
         {"Success:", "The time was set from the network."}}},
       {"Simplified Chinese", {{"LANG", "zh_CN.UTF-8"}}, kSourceMenu, kSourceNotices},
-      {"C, which LANGUAGE does not override", {{"LANG", "C"}, {"LANGUAGE", "ja"}}, kSourceMenu, kSourceNotices},
+      {"C, which LANGUAGE does not override",
+       {{"LANG", "C"}, {"LANGUAGE", "ja"}},
+       kSourceMenu,
+       kSourceNotices},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -155,11 +121,11 @@ TEST(LanguageProgramTest, MenuAndNoticesSpeakTheUsersLanguage) {
     ASSERT_FALSE(panel.Registered().empty()) << "the clock did not register its item";
     const std::string service = panel.Registered().back();
 
-    EXPECT_EQ(ItemTitle(panel, service), "Kivo日历时钟");
-    std::vector<Entry> menu;
+    EXPECT_EQ(ItemString(panel, service, "Title"), "Kivo日历时钟");
+    std::vector<PanelEntry> menu;
     WaitFor([&] { return (menu = ReadMenu(panel, service)).size() == row.menu.size(); });
     std::vector<std::string> labels;
-    for (const Entry& e : menu) labels.push_back(e.label);
+    for (const PanelEntry& e : menu) labels.push_back(e.label);
     EXPECT_EQ(labels, row.menu);
     ASSERT_EQ(menu.size(), kSourceMenu.size());
 
