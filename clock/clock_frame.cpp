@@ -26,7 +26,7 @@ const char kWindowClass[] = "wxWindowClassNR";
 KivoClockFrame::KivoClockFrame(wxWindow* parent, wxWindowID id)
     : m_config(wxS("KivoConfig.ini")), m_schedule(std::make_shared<ScheduleInbox>()) {
   Create(parent, id, wxS("Kivo日历时钟"), wxDefaultPosition, wxDefaultSize,
-         wxFRAME_SHAPED | wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR);
+         wxFRAME_SHAPED | wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR | wxBORDER_NONE);
   kivo::platform::MakeLayered(this, kWindowClass);
 
   const wxWindowID timerId = wxIdManager::ReserveId();
@@ -226,9 +226,8 @@ void KivoClockFrame::OnMenuAbout(wxCommandEvent&) {
 }
 
 void KivoClockFrame::OnClose(wxCloseEvent&) {
-  const wxPoint pos = GetPosition();
-  m_config.m_x = pos.x;
-  m_config.m_y = pos.y;
+  // Also right while the clock is hidden, when the toolkit no longer knows.
+  kivo::platform::WindowPlace(this, m_config.m_x, m_config.m_y);
   m_config.SavePosition();
   Destroy();
 }
