@@ -38,20 +38,40 @@ wxString BreakTipText(const wxString& text, int n) {
   return FromUtf16(result);
 }
 
-wxString RewriteReminderTrailer(const wxString& text, const wxString& format) {
+namespace {
+
+// The hour and minute of a line "(提醒时间: HH:MM)"; false for any other line.
+bool ParseTrailer(const wxString& line, int& hour, int& minute) {
   static const wxString kOpen = wxS("(提醒时间: ");
-  const size_t at = text.rfind(kOpen);
-  if (at == wxString::npos) return text;
-  const wxString time = text.substr(at + kOpen.length());
-  const auto digit = [&](size_t i) {
-    const wxUniChar c = time[i];
-    return c >= '0' && c <= '9' ? static_cast<int>(c.GetValue() - '0') : -1;
-  };
-  if (time.length() != 6 || time[2] != ':' || time[5] != ')') return text;
-  const int h1 = digit(0), h2 = digit(1), m1 = digit(3), m2 = digit(4);
-  if (h1 < 0 || h2 < 0 || m1 < 0 || m2 < 0) return text;
-  const int hour = h1 * 10 + h2, minute = m1 * 10 + m2;
-  return text.substr(0, at) + wxString::Format(format, hour, minute);
+  if (!line.StartsWith(kOpen) || line.length() != kOpen.length() + 6) return false;
+  const wxString time = line.substr(kOpen.length());
+  if (time[2] != ':' || time[5] != ')') return false;
+  int digits[4];
+  const size_t at[4] = {0, 1, 3, 4};
+  for (int i = 0; i < 4; ++i) {
+    const wxUniChar c = time[at[i]];
+    if (c < '0' || c > '9') return false;
+    digits[i] = static_cast<int>(c.GetValue() - '0');
+  }
+  hour = digits[0] * 10 + digits[1];
+  minute = digits[2] * 10 + digits[3];
+  return true;
+}
+
+}  // namespace
+
+wxString RewriteReminderTrailers(const wxString& text, const wxString& format) {
+  wxString shown;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = text.find('\n', start);
+    const wxString line = text.substr(start, end == wxString::npos ? wxString::npos : end - start);
+    int hour, minute;
+    shown += ParseTrailer(line, hour, minute) ? wxString::Format(format, hour, minute) : line;
+    if (end == wxString::npos) return shown;
+    shown += '\n';
+    start = end + 1;
+  }
 }
 
 bool InCloseArea(double x, double y, int buttonX, int buttonY, double w, double h) {

@@ -1,5 +1,7 @@
 #include "platform/music.h"
 
+#include "platform/sdl_audio.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -15,9 +17,8 @@ struct MusicPlayer::Impl {
       Mix_FreeMusic(music);
     }
     if (audioOpen) {
-      Mix_CloseAudio();
+      CloseMixerAudio();
       Mix_Quit();
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
   }
 };
@@ -28,13 +29,8 @@ MusicPlayer::~MusicPlayer() { Close(); }
 MusicPlayer::OpenResult MusicPlayer::Open(const std::string& path) {
   Close();
   auto impl = std::make_unique<Impl>();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return OpenResult::NoDevice;
+  if (!OpenMixerAudio(2048)) return OpenResult::NoDevice;
   Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return OpenResult::NoDevice;
-  }
   impl->audioOpen = true;
   impl->music = Mix_LoadMUS(path.c_str());
   m_impl = std::move(impl);

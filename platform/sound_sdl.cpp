@@ -1,9 +1,11 @@
 #include "platform/sound.h"
 
+#include "core/unique_handle.h"
+#include "platform/sdl_audio.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <memory>
 #include <mutex>
 
 namespace kivo::platform {
@@ -12,27 +14,14 @@ namespace {
 // SDL's audio set-up is process-wide: one output at a time.
 std::mutex g_outputMutex;
 
-constexpr int kFrequency = 44100;
-constexpr int kChannels = 2;
 constexpr int kChunkFrames = 1024;
 
-struct ChunkDeleter {
-  void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
-};
-using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
+using ChunkPtr = UniquePointer<Mix_Chunk, Mix_FreeChunk>;
 
 }  // namespace
 
 SoundOutput::SoundOutput() : m_turn(g_outputMutex) {
-  // SIGINT and SIGTERM keep ending the program; SDL would turn them into
-  // quit events that nobody reads.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    m_turn.unlock();
-    return;
-  }
-  if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkFrames) != 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (!OpenMixerAudio(kChunkFrames)) {
     m_turn.unlock();
     return;
   }
@@ -46,8 +35,7 @@ SoundOutput::~SoundOutput() {
   if (!m_open) return;
   // Let the device play out the last buffers before it closes.
   if (m_frequency > 0) SDL_Delay(static_cast<Uint32>(2 * kChunkFrames * 1000 / m_frequency));
-  Mix_CloseAudio();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  CloseMixerAudio();
 }
 
 bool SoundOutput::PlayToEnd(const std::string& path) {

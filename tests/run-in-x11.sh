@@ -6,6 +6,7 @@
 # xcompmgr. --tray starts an XEmbed system tray (a panel along the top edge),
 # --panel the XFCE panel with its status tray (XEmbed and StatusNotifierItem)
 # along the top edge. The window manager's name is in KIVO_TEST_WM.
+# KIVO_X11_SCREEN sets the screen's size and depth (default 1280x800x24).
 set -euo pipefail
 composite=0 wm=none tray=0 panel=0
 while [ $# -gt 0 ]; do
@@ -33,7 +34,7 @@ cleanup() {
   rm -rf "$tmp" 2>/dev/null || { sleep 0.5; rm -rf "$tmp" 2>/dev/null; } || true
 }
 trap cleanup EXIT
-Xvfb -displayfd 5 -screen 0 1280x800x24 -noreset -nolisten tcp +extension Composite 5>"$tmp/display" 2>"$tmp/xvfb.log" &
+Xvfb -displayfd 5 -screen 0 "${KIVO_X11_SCREEN:-1280x800x24}" -noreset -nolisten tcp +extension Composite 5>"$tmp/display" 2>"$tmp/xvfb.log" &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.05; done
 [ -s "$tmp/display" ] || { echo "Xvfb did not start" >&2; cat "$tmp/xvfb.log" >&2; exit 1; }

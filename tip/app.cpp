@@ -3,8 +3,9 @@
 
 #include "core/translate.h"
 #include "platform/endpoint.h"
-#include "ui/app_base.h"
+#include "platform/shared_block.h"
 #include "tip/tip_frame.h"
+#include "ui/app_base.h"
 
 #include <wx/image.h>
 #include <wx/msgdlg.h>
@@ -14,7 +15,10 @@ class KivoTipApp : public KivoAppBase {
  public:
   bool OnInit() override {
     kivo::platform::LogToStderr();
-    if (!kivo::platform::ClockIsRunning()) {
+    // A text handed over with the start comes from the clock itself, which
+    // then may have no endpoint to be found by.
+    std::u16string handedOver;
+    if (!kivo::platform::TipTextFromEnvironment(handedOver) && !kivo::platform::ClockIsRunning()) {
       wxMessageBox(KivoTr("抱歉，这是Kivo日历时钟的提醒模块，无法独立运行。"), KivoTr("提示："),
                    wxOK | wxCENTRE);
       return false;

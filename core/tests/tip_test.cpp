@@ -46,28 +46,30 @@ TEST(TipText, SampleTextBreaksByTheSameRule) {
   EXPECT_TRUE(broken.EndsWith(wxS("状态。\n")));
 }
 
-TEST(TipText, OnlyTheClocksTrailerAtTheEndIsRewritten) {
+TEST(TipText, EveryTrailerLineAndNothingElseIsRewritten) {
   const wxString format = wxS("(Reminder time: %.2d:%.2d)");
   const struct {
     const wchar_t* text;
     const wchar_t* shown;
   } cases[] = {
       {L"开会\n(提醒时间: 14:05)", L"开会\n(Reminder time: 14:05)"},
-      {L"1、A\n2、(提醒时间: 09:00)\n(提醒时间: 00:00)",
-       L"1、A\n2、(提醒时间: 09:00)\n(Reminder time: 00:00)"},
       {L"(提醒时间: 23:59)", L"(Reminder time: 23:59)"},
-      {L"开会\n(提醒时间: 14:05) ", L"开会\n(提醒时间: 14:05) "},  // not at the end
+      // Several groups, each under its own trailer.
+      {L"…\n(提醒时间: 13:58)\n1、A\n2、B\n(提醒时间: 14:00)",
+       L"…\n(Reminder time: 13:58)\n1、A\n2、B\n(Reminder time: 14:00)"},
+      {L"2、见(提醒时间: 09:00)\n(提醒时间: 00:00)", L"2、见(提醒时间: 09:00)\n(Reminder time: 00:00)"},
+      {L"开会\n(提醒时间: 14:05) ", L"开会\n(提醒时间: 14:05) "},
       {L"开会\n(提醒时间: 1:05)", L"开会\n(提醒时间: 1:05)"},
       {L"开会\n(提醒时间: ab:cd)", L"开会\n(提醒时间: ab:cd)"},
-      {L"开会", L"开会"},
+      {L"开会\n", L"开会\n"},
       {L"", L""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(wxString(c.text));
-    EXPECT_EQ(kivo::RewriteReminderTrailer(c.text, format), wxString(c.shown));
+    EXPECT_EQ(kivo::RewriteReminderTrailers(c.text, format), wxString(c.shown));
   }
   // Without a catalog the format is the clock's own: nothing changes.
-  EXPECT_EQ(kivo::RewriteReminderTrailer(L"开会\n(提醒时间: 08:30)", wxS("(提醒时间: %.2d:%.2d)")),
+  EXPECT_EQ(kivo::RewriteReminderTrailers(L"开会\n(提醒时间: 08:30)", wxS("(提醒时间: %.2d:%.2d)")),
             wxS("开会\n(提醒时间: 08:30)"));
 }
 
@@ -182,4 +184,25 @@ TEST_F(TipSkinTest, ShippedThemesHaveWorkingTipSkins) {
     EXPECT_NE(s.m_playMode, 0);
     EXPECT_TRUE(FileExists(kivo::MusicPath(theme, s.m_musicName)));
   }
+}
+
+TEST(TipMusic, PlayModesOutsideTheChoicesPlayOnce) {
+  const std::pair<int, kivo::MusicPlay> cases[] = {
+      {0, kivo::MusicPlay::None},  {1, kivo::MusicPlay::Once}, {2, kivo::MusicPlay::Repeat},
+      {-1, kivo::MusicPlay::Once}, {5, kivo::MusicPlay::Once}, {3, kivo::MusicPlay::Once},
+  };
+  for (const auto& [mode, effect] : cases) {
+    SCOPED_TRACE(mode);
+    EXPECT_EQ(kivo::PlayModeEffect(mode), effect);
+  }
+}
+
+TEST_F(TipSkinTest, AFileNestedTooDeepReadsLikeABrokenOne) {
+  std::string deep = "<ApplictionConfig><背景音乐 循环=\"2\">a.mp3</背景音乐><按钮>";
+  for (int i = 0; i < 40000; ++i) deep += "<a>";
+  for (int i = 0; i < 40000; ++i) deep += "</a>";
+  WriteFile(dir / "Skin/T/TipSkin.xml", deep + "</按钮></ApplictionConfig>");
+  const KivoTipSkin s("T");
+  EXPECT_EQ(s.m_playMode, KivoTipSkin("Absent").m_playMode);
+  EXPECT_TRUE(s.m_musicName.empty());
 }
