@@ -2,6 +2,7 @@
 
 #include "clock/clock_frame.h"
 #include "core/atomic_file.h"
+#include "core/translate.h"
 #include "platform/autostart.h"
 #include "ui/app_base.h"
 
@@ -55,7 +56,7 @@ class KivoClockApp : public KivoAppBase {
       // Without a tray the running clock's menu may be out of reach (hidden
       // or click-through): that clock brings it back.
       kivo::platform::AskClockToShow(kShowTimeoutMs);
-      wxMessageBox(wxS("Kivo日历时钟已启动。"), wxMessageBoxCaptionStr, wxOK | wxCENTRE);
+      wxMessageBox(KivoTr("Kivo日历时钟已启动。"), wxMessageBoxCaptionStr, wxOK | wxCENTRE);
       return false;
     }
     RemoveStaleSaves();

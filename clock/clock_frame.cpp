@@ -5,6 +5,8 @@
 #include "clock/remind/remind_manager.h"
 #include "clock/remind/schedule_inbox.h"
 #include "core/net_time_notice.h"
+#include "core/options_model.h"
+#include "core/translate.h"
 #include "platform/channel_folder.h"
 #include "platform/launch.h"
 #include "platform/layered_window.h"
@@ -56,14 +58,15 @@ KivoClockFrame::KivoClockFrame(wxWindow* parent, wxWindowID id)
 
   // Told once, now that notices can be shown; everything else goes on.
   if (!endpointMade || !m_tipBlock.valid())
-    ShowNotice(wxS("温馨提示："),
-               wxString::Format(wxS("无法在文件夹 %s 中建立与提醒窗口和网络校时模块的通信。提醒仍会照常弹出，"
-                                    "网络校时和提醒主题的修改暂时无法使用。"),
-                                wxString::FromUTF8(kivo::platform::ChannelFolder())));
+    ShowNotice(
+        KivoTr("温馨提示："),
+        wxString::Format(KivoTr("无法在文件夹 %s 中建立与提醒窗口和网络校时模块的通信。提醒仍会照常弹出，"
+                                "网络校时和提醒主题的修改暂时无法使用。"),
+                         wxString::FromUTF8(kivo::platform::ChannelFolder())));
   m_config.OnFileTooLarge([this] {
-    ShowNotice(wxS("温馨提示："),
-               wxString::Format(wxS("设置文件 %s 大于 %d MB，只读取了其中一部分。为免损坏它，"
-                                    "设置的更改不会保存到这个文件中。"),
+    ShowNotice(KivoTr("温馨提示："),
+               wxString::Format(KivoTr("设置文件 %s 大于 %d MB，只读取了其中一部分。为免损坏它，"
+                                       "设置的更改不会保存到这个文件中。"),
                                 m_config.m_fileName, static_cast<int>(KivoConfig::kMaxFileBytes >> 20)));
   });
 }
@@ -90,18 +93,17 @@ void KivoClockFrame::BuildMenu() {
   const auto add = [&](const wxString& label, wxItemKind kind) {
     return m_menu.Append(wxIdManager::ReserveId(), label, wxEmptyString, kind);
   };
-  m_itemFixed = add(wxS("固定位置(&P)"), wxITEM_CHECK);
-  m_itemClickThrough = add(wxS("有影无形(&h)"), wxITEM_CHECK);
-  m_itemTopmost = add(wxS("总在最前(&T)"), wxITEM_CHECK);
-  m_itemShowClock = add(wxS("显示时钟(&C)"), wxITEM_CHECK);
-  m_itemOption = add(wxS("选项(&O)"), wxITEM_NORMAL);
-  m_itemRemind = add(wxS("提醒管理(&R)"), wxITEM_NORMAL);
-  m_itemCopyDate = add(wxS("复制日期(&D)"), wxITEM_NORMAL);
-  m_itemCopyTime = add(wxS("复制时间(&i)"), wxITEM_NORMAL);
-  m_itemNetTime = add(wxS("校时(&S)"), wxITEM_NORMAL);
-  m_itemAbout = add(wxS("关于(&A)..."), wxITEM_NORMAL);
-  m_itemExit = add(wxS("退出(&x)"), wxITEM_NORMAL);
-
+  m_itemFixed = add(KivoTr("固定位置(&P)"), wxITEM_CHECK);
+  m_itemClickThrough = add(KivoTr("有影无形(&h)"), wxITEM_CHECK);
+  m_itemTopmost = add(KivoTr("总在最前(&T)"), wxITEM_CHECK);
+  m_itemShowClock = add(KivoTr("显示时钟(&C)"), wxITEM_CHECK);
+  m_itemOption = add(KivoTr("选项(&O)"), wxITEM_NORMAL);
+  m_itemRemind = add(KivoTr("提醒管理(&R)"), wxITEM_NORMAL);
+  m_itemCopyDate = add(KivoTr("复制日期(&D)"), wxITEM_NORMAL);
+  m_itemCopyTime = add(KivoTr("复制时间(&i)"), wxITEM_NORMAL);
+  m_itemNetTime = add(KivoTr("校时(&S)"), wxITEM_NORMAL);
+  m_itemAbout = add(KivoTr("关于(&A)..."), wxITEM_NORMAL);
+  m_itemExit = add(KivoTr("退出(&x)"), wxITEM_NORMAL);
 
   Bind(wxEVT_MENU, &KivoClockFrame::OnMenuFixed, this, m_itemFixed->GetId());
   Bind(wxEVT_MENU, &KivoClockFrame::OnMenuClickThrough, this, m_itemClickThrough->GetId());
@@ -203,7 +205,7 @@ void KivoClockFrame::OnMenuClickThrough(wxCommandEvent&) {
   } else {
     m_config.m_clickThrough = 1;
     ApplyClickThrough();
-    ShowNotice(wxS("温馨提示："), wxS("时钟已设置有影无形，您可以在这里打开菜单。"));
+    ShowNotice(KivoTr("温馨提示："), KivoTr("时钟已设置有影无形，您可以在这里打开菜单。"));
   }
   m_config.SaveClickThrough();
 }
@@ -221,7 +223,7 @@ void KivoClockFrame::OnMenuShowClock(wxCommandEvent&) {
     Render();
   } else {
     Show(false);
-    ShowNotice(wxS("温馨提示："), wxS("时钟隐藏，您可以在这里打开菜单。"));
+    ShowNotice(kivo::HiddenNoticeTitle(), kivo::HiddenNoticeText());
   }
   m_config.SaveShowClock();
 }

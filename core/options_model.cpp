@@ -2,6 +2,7 @@
 
 #include "core/atomic_file.h"
 #include "core/text.h"
+#include "core/translate.h"
 
 #include <wx/dir.h>
 #include <wx/filefn.h>
@@ -12,8 +13,12 @@
 
 namespace kivo {
 
-const wxString kHiddenNoticeTitle = wxS("温馨提示：");
-const wxString kHiddenNoticeText = wxS("时钟隐藏，您可以在这里打开菜单。");
+wxString HiddenNoticeTitle() {
+  return KivoTr("温馨提示：");
+}
+wxString HiddenNoticeText() {
+  return KivoTr("时钟隐藏，您可以在这里打开菜单。");
+}
 
 std::vector<wxString> ListThemes(const wxString& skinFolder) {
   std::vector<wxString> themes;
@@ -120,7 +125,7 @@ void OptionsModel::Accept(const SystemChoices& choices) {
   KivoConfig& cfg = m_host.Config();
   cfg.m_showClock = choices.showClock ? 1 : 0;
   m_host.ShowClock(choices.showClock);
-  if (!choices.showClock) m_host.ShowNotice(kHiddenNoticeTitle, kHiddenNoticeText);
+  if (!choices.showClock) m_host.ShowNotice(HiddenNoticeTitle(), HiddenNoticeText());
   cfg.m_ntpServer = choices.ntpServer;
   cfg.m_chime = choices.chime ? 1 : 0;
   cfg.m_clickThrough = choices.clickThrough ? 1 : 0;

@@ -23,9 +23,10 @@ std::vector<wxString> ListThemes(const wxString& skinFolder);
 // otherwise the text is UTF-8. Empty when the file cannot be read.
 std::vector<wxString> ReadServerList(const std::string& path);
 
-// The notice after OK has hidden the clock.
-extern const wxString kHiddenNoticeTitle;
-extern const wxString kHiddenNoticeText;
+// The notice after the clock was hidden (by OK or by its menu), in the
+// user's language.
+wxString HiddenNoticeTitle();
+wxString HiddenNoticeText();
 
 // What the dialog's controls show when it opens.
 struct OptionsView {

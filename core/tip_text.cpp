@@ -38,6 +38,42 @@ wxString BreakTipText(const wxString& text, int n) {
   return FromUtf16(result);
 }
 
+namespace {
+
+// The hour and minute of a line "(提醒时间: HH:MM)"; false for any other line.
+bool ParseTrailer(const wxString& line, int& hour, int& minute) {
+  static const wxString kOpen = wxS("(提醒时间: ");
+  if (!line.StartsWith(kOpen) || line.length() != kOpen.length() + 6) return false;
+  const wxString time = line.substr(kOpen.length());
+  if (time[2] != ':' || time[5] != ')') return false;
+  int digits[4];
+  const size_t at[4] = {0, 1, 3, 4};
+  for (int i = 0; i < 4; ++i) {
+    const wxUniChar c = time[at[i]];
+    if (c < '0' || c > '9') return false;
+    digits[i] = static_cast<int>(c.GetValue() - '0');
+  }
+  hour = digits[0] * 10 + digits[1];
+  minute = digits[2] * 10 + digits[3];
+  return true;
+}
+
+}  // namespace
+
+wxString RewriteReminderTrailers(const wxString& text, const wxString& format) {
+  wxString shown;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = text.find('\n', start);
+    const wxString line = text.substr(start, end == wxString::npos ? wxString::npos : end - start);
+    int hour, minute;
+    shown += ParseTrailer(line, hour, minute) ? wxString::Format(format, hour, minute) : line;
+    if (end == wxString::npos) return shown;
+    shown += '\n';
+    start = end + 1;
+  }
+}
+
 bool InCloseArea(double x, double y, int buttonX, int buttonY, double w, double h) {
   return buttonX - 10 < x && x < buttonX + w + 20 && buttonY - 4 < y && y < buttonY + h + 6;
 }

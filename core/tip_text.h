@@ -22,6 +22,12 @@ struct FrameRect {
 };
 FrameRect ButtonFrame(int buttonX, int buttonY, double textWidth, double textHeight);
 
+// The pop-up's text with each line that is one of the clock's time trailers,
+// "(提醒时间: HH:MM)", written in format (which takes the hour and the minute
+// as two ints) instead; other lines stay as they are. The clock's text itself
+// keeps its own trailers (a snooze reads them): only the shown text changes.
+wxString RewriteReminderTrailers(const wxString& text, const wxString& format);
+
 // The sample text the pop-up shows while its skin is edited.
 extern const wchar_t* const kTipSampleText;
 

@@ -34,11 +34,13 @@ bool KivoNTPApp::OnInit() {
   kivo::platform::LogToStderr();
   kivo::InitTranslations();
   if (!kivo::platform::ClockIsRunning()) {
-    wxMessageBox(wxS("抱歉，这是Kivo日历时钟的网络校时模块，无法独立运行。"), wxS("提示："), wxOK | wxCENTRE);
+    wxMessageBox(KivoTr("抱歉，这是Kivo日历时钟的网络校时模块，无法独立运行。"), KivoTr("提示："),
+                 wxOK | wxCENTRE);
     return false;
   }
   if (argc == 1) {
-    wxMessageBox(wxS("抱歉，这是Kivo日历时钟的网络校时模块，无法直接运行。"), wxS("提示："), wxOK | wxCENTRE);
+    wxMessageBox(KivoTr("抱歉，这是Kivo日历时钟的网络校时模块，无法直接运行。"), KivoTr("提示："),
+                 wxOK | wxCENTRE);
     return false;
   }
   if (argc != 3 || argv[1] != wxS("/NetTime")) return false;
@@ -46,7 +48,7 @@ bool KivoNTPApp::OnInit() {
   m_checker = std::make_unique<wxSingleInstanceChecker>();
   m_checker->Create(wxString::Format("KivoClockNet-%s", wxGetUserId()), wxEmptyString);
   if (m_checker->IsAnotherRunning()) {
-    wxMessageBox(wxS("正在进行校时，请稍候..."), wxS("提示："), wxOK | wxCENTRE);
+    wxMessageBox(KivoTr("正在进行校时，请稍候..."), KivoTr("提示："), wxOK | wxCENTRE);
     return false;
   }
 

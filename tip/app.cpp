@@ -1,6 +1,7 @@
 // KivoTip's entry: runs only beside a running clock; the theme name picks
 // the skin, "/Option" as second argument the skin editor.
 
+#include "core/translate.h"
 #include "platform/endpoint.h"
 #include "platform/shared_block.h"
 #include "tip/tip_frame.h"
@@ -18,11 +19,13 @@ class KivoTipApp : public KivoAppBase {
     // then may have no endpoint to be found by.
     std::u16string handedOver;
     if (!kivo::platform::TipTextFromEnvironment(handedOver) && !kivo::platform::ClockIsRunning()) {
-      wxMessageBox(wxS("抱歉，这是Kivo日历时钟的提醒模块，无法独立运行。"), wxS("提示："), wxOK | wxCENTRE);
+      wxMessageBox(KivoTr("抱歉，这是Kivo日历时钟的提醒模块，无法独立运行。"), KivoTr("提示："),
+                   wxOK | wxCENTRE);
       return false;
     }
     if (argc < 2) {
-      wxMessageBox(wxS("抱歉，这是Kivo日历时钟的提醒模块，无法直接运行。"), wxS("提示："), wxOK | wxCENTRE);
+      wxMessageBox(KivoTr("抱歉，这是Kivo日历时钟的提醒模块，无法直接运行。"), KivoTr("提示："),
+                   wxOK | wxCENTRE);
       return false;
     }
     const bool optionMode = argc >= 3 && argv[2] == "/Option";

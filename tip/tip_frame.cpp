@@ -5,6 +5,7 @@
 #include "core/text.h"
 #include "core/utf16.h"
 #include "core/tip_text.h"
+#include "core/translate.h"
 #include "platform/shared_block.h"
 #include "platform/layered_window.h"
 #include "tip/tip_option.h"
@@ -31,7 +32,7 @@ wxString ReadReminderText() {
 KivoTipFrame::KivoTipFrame(wxWindow* parent, const wxString& theme, bool optionMode, wxWindowID id,
                            kivo::Prompts* prompts)
     : m_optionMode(optionMode), m_skin(theme) {
-  Create(parent, id, wxGetTranslation(wxS("您有一个提醒")), wxDefaultPosition, wxDefaultSize,
+  Create(parent, id, KivoTr("您有一个提醒"), wxDefaultPosition, wxDefaultSize,
          wxSYSTEM_MENU | wxCLOSE_BOX | wxFRAME_SHAPED | wxBORDER_NONE);
   kivo::platform::MakeLayered(this, "KivoTip");
   Bind(wxEVT_CLOSE_WINDOW, &KivoTipFrame::OnClose, this);
@@ -69,14 +70,16 @@ void KivoTipFrame::StartMusic() {
   // Without any sound device the pop-up just stays silent.
   if (opened == Result::NoDevice) return;
   if (opened == Result::BadFile)
-    wxMessageBox(wxS("抱歉，音乐文件没有找到~"), wxMessageBoxCaptionStr, wxOK | wxCENTRE);
+    wxMessageBox(KivoTr("抱歉，音乐文件没有找到~"), wxMessageBoxCaptionStr, wxOK | wxCENTRE);
   if (!m_music.Play(play == kivo::MusicPlay::Repeat))
     wxMessageBox("send MCI_PLAY command failed", wxMessageBoxCaptionStr, wxOK | wxCENTRE);
 }
 
 bool KivoTipFrame::Render() {
   const int scale = kivo::platform::DeviceScale(this);
-  kivo::TipPicture tip = kivo::ComposeTip(m_skin, m_text, scale);
+  // Only the shown text takes the user's language: snoozing reads m_text.
+  kivo::TipPicture tip = kivo::ComposeTip(
+      m_skin, kivo::RewriteReminderTrailers(m_text, KivoTr("(提醒时间: %.2d:%.2d)")), scale);
   m_buttonTextWidth = tip.buttonTextWidth;
   m_buttonTextHeight = tip.buttonTextHeight;
   kivo::platform::UpdateLayered(this, std::move(tip.picture), 255, scale);
@@ -95,7 +98,7 @@ void KivoTipFrame::OnLeftDown(wxMouseEvent& event) {
 void KivoTipFrame::OnRightDown(wxMouseEvent&) {
   wxMenu menu;
   for (const int minutes : kivo::kSnoozeMinutes) {
-    wxMenuItem* item = menu.Append(wxID_ANY, wxString::Format(wxS("%d分钟后再提醒"), minutes));
+    wxMenuItem* item = menu.Append(wxID_ANY, wxString::Format(KivoTr("%d分钟后再提醒"), minutes));
     menu.Bind(wxEVT_MENU, [this, minutes](wxCommandEvent&) { Snooze(minutes); }, item->GetId());
   }
   PopupMenu(&menu);
@@ -109,7 +112,7 @@ bool KivoTipFrame::Snooze(int minutes) {
   localtime_r(&t, &now);
   TaskStore store("Task.dat");
   if (!store.InsertTask(kivo::SnoozeRow(m_text, now, minutes))) {
-    wxMessageBox(wxString::Format(wxS("无法保存稍后提醒：%s"), kivo::FromUtf8Lossy(store.LastError())),
+    wxMessageBox(wxString::Format(KivoTr("无法保存稍后提醒：%s"), kivo::FromUtf8Lossy(store.LastError())),
                  wxMessageBoxCaptionStr, wxOK | wxCENTRE);
     return false;
   }

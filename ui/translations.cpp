@@ -86,8 +86,3 @@ std::string InitTranslations() {
 }
 
 }  // namespace kivo
-
-wxString KivoTr(const char* text) {
-  // Looked up in every loaded catalog: ours and the toolkit's.
-  return wxGetTranslation(wxString::FromUTF8(text));
-}

@@ -2,6 +2,8 @@
 // The programs' texts in the user's language: our gettext catalog "kivo",
 // whose source texts are the Simplified Chinese ones shown without a catalog.
 
+#include "core/translate.h"
+
 #include <wx/string.h>
 
 #include <functional>
@@ -27,7 +29,3 @@ std::string ChooseUiLanguage(const std::function<std::string(const char*)>& gete
 std::string InitTranslations();
 
 }  // namespace kivo
-
-// The shown text for a UTF-8 source text (the way to mark a text for the
-// catalog: xgettext --keyword=KivoTr). Decoded whatever LC_CTYPE is.
-wxString KivoTr(const char* text);

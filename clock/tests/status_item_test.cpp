@@ -22,24 +22,6 @@ using namespace kivo::test;
 
 namespace {
 
-const char kItemPath[] = "/StatusNotifierItem";
-const char kItemInterface[] = "org.kde.StatusNotifierItem";
-const char kMenuInterface[] = "com.canonical.dbusmenu";
-
-// One entry of the menu as a panel reads it.
-struct PanelEntry {
-  int id = 0;
-  std::string label;
-  bool enabled = true;
-  std::string toggleType;
-  int toggleState = -1;
-};
-
-struct PanelMenu {
-  guint32 revision = 0;
-  std::vector<PanelEntry> entries;
-};
-
 class StatusPanelTest : public FrameFixture {
  protected:
   void SetUp() override {
@@ -81,37 +63,11 @@ class StatusPanelTest : public FrameFixture {
   }
 
   PanelMenu ReadMenu(StatusWatcher& panel) {
-    PanelMenu menu;
     const std::string path = MenuPath(panel);
-    if (path.empty()) return menu;
+    if (path.empty()) return {};
     const gchar* none[] = {nullptr};
-    GVariant* reply = CallItem(panel, path.c_str(), kMenuInterface, "GetLayout",
-                               g_variant_new("(ii^as)", 0, -1, none), "(u(ia{sv}av))");
-    if (!reply) return menu;
-    GVariant* root;
-    g_variant_get(reply, "(u@(ia{sv}av))", &menu.revision, &root);
-    GVariant* children = g_variant_get_child_value(root, 2);
-    for (gsize i = 0; i < g_variant_n_children(children); ++i) {
-      GVariant* boxed = g_variant_get_child_value(children, i);
-      GVariant* child = g_variant_get_variant(boxed);
-      PanelEntry e;
-      GVariant* props;
-      g_variant_get(child, "(i@a{sv}av)", &e.id, &props, nullptr);
-      const gchar* s = nullptr;
-      if (g_variant_lookup(props, "label", "&s", &s)) e.label = s;
-      gboolean enabled = TRUE;
-      if (g_variant_lookup(props, "enabled", "b", &enabled)) e.enabled = enabled;
-      if (g_variant_lookup(props, "toggle-type", "&s", &s)) e.toggleType = s;
-      g_variant_lookup(props, "toggle-state", "i", &e.toggleState);
-      menu.entries.push_back(e);
-      g_variant_unref(props);
-      g_variant_unref(child);
-      g_variant_unref(boxed);
-    }
-    g_variant_unref(children);
-    g_variant_unref(root);
-    g_variant_unref(reply);
-    return menu;
+    return MenuFromLayout(CallItem(panel, path.c_str(), kMenuInterface, "GetLayout",
+                                   g_variant_new("(ii^as)", 0, -1, none), "(u(ia{sv}av))"));
   }
 
   // The panel clicks the entry with this id; false when the item refused it.

@@ -46,6 +46,33 @@ TEST(TipText, SampleTextBreaksByTheSameRule) {
   EXPECT_TRUE(broken.EndsWith(wxS("状态。\n")));
 }
 
+TEST(TipText, EveryTrailerLineAndNothingElseIsRewritten) {
+  const wxString format = wxS("(Reminder time: %.2d:%.2d)");
+  const struct {
+    const wchar_t* text;
+    const wchar_t* shown;
+  } cases[] = {
+      {L"开会\n(提醒时间: 14:05)", L"开会\n(Reminder time: 14:05)"},
+      {L"(提醒时间: 23:59)", L"(Reminder time: 23:59)"},
+      // Several groups, each under its own trailer.
+      {L"…\n(提醒时间: 13:58)\n1、A\n2、B\n(提醒时间: 14:00)",
+       L"…\n(Reminder time: 13:58)\n1、A\n2、B\n(Reminder time: 14:00)"},
+      {L"2、见(提醒时间: 09:00)\n(提醒时间: 00:00)", L"2、见(提醒时间: 09:00)\n(Reminder time: 00:00)"},
+      {L"开会\n(提醒时间: 14:05) ", L"开会\n(提醒时间: 14:05) "},
+      {L"开会\n(提醒时间: 1:05)", L"开会\n(提醒时间: 1:05)"},
+      {L"开会\n(提醒时间: ab:cd)", L"开会\n(提醒时间: ab:cd)"},
+      {L"开会\n", L"开会\n"},
+      {L"", L""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(wxString(c.text));
+    EXPECT_EQ(kivo::RewriteReminderTrailers(c.text, format), wxString(c.shown));
+  }
+  // Without a catalog the format is the clock's own: nothing changes.
+  EXPECT_EQ(kivo::RewriteReminderTrailers(L"开会\n(提醒时间: 08:30)", wxS("(提醒时间: %.2d:%.2d)")),
+            wxS("开会\n(提醒时间: 08:30)"));
+}
+
 TEST(TipText, CloseAreaUsesStrictComparisonsBeyondTheFrame) {
   const int bx = 100, by = 50;
   const double w = 40, h = 16;

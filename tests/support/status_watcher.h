@@ -10,6 +10,55 @@
 
 namespace kivo::test {
 
+// Where an item serves its properties and its menu.
+constexpr char kItemPath[] = "/StatusNotifierItem";
+constexpr char kItemInterface[] = "org.kde.StatusNotifierItem";
+constexpr char kMenuInterface[] = "com.canonical.dbusmenu";
+
+// One entry of an item's menu as a panel reads it.
+struct PanelEntry {
+  int id = 0;
+  std::string label;
+  bool enabled = true;
+  std::string toggleType;
+  int toggleState = -1;
+};
+
+struct PanelMenu {
+  guint32 revision = 0;
+  std::vector<PanelEntry> entries;
+};
+
+// The top level of a menu from the answer to GetLayout, which it frees.
+inline PanelMenu MenuFromLayout(GVariant* reply) {
+  PanelMenu menu;
+  if (!reply) return menu;
+  GVariant* root;
+  g_variant_get(reply, "(u@(ia{sv}av))", &menu.revision, &root);
+  GVariant* children = g_variant_get_child_value(root, 2);
+  for (gsize i = 0; i < g_variant_n_children(children); ++i) {
+    GVariant* boxed = g_variant_get_child_value(children, i);
+    GVariant* child = g_variant_get_variant(boxed);
+    PanelEntry e;
+    GVariant* props;
+    g_variant_get(child, "(i@a{sv}av)", &e.id, &props, nullptr);
+    const gchar* s = nullptr;
+    if (g_variant_lookup(props, "label", "&s", &s)) e.label = s;
+    gboolean enabled = TRUE;
+    if (g_variant_lookup(props, "enabled", "b", &enabled)) e.enabled = enabled;
+    if (g_variant_lookup(props, "toggle-type", "&s", &s)) e.toggleType = s;
+    g_variant_lookup(props, "toggle-state", "i", &e.toggleState);
+    menu.entries.push_back(e);
+    g_variant_unref(props);
+    g_variant_unref(child);
+    g_variant_unref(boxed);
+  }
+  g_variant_unref(children);
+  g_variant_unref(root);
+  g_variant_unref(reply);
+  return menu;
+}
+
 class StatusWatcher : public BusService {
  public:
   StatusWatcher() {

@@ -1,0 +1,8 @@
+#include "core/translate.h"
+
+#include <wx/translation.h>
+
+wxString KivoTr(const char* text) {
+  // Looked up in every loaded catalog: ours and the toolkit's.
+  return wxGetTranslation(wxString::FromUTF8(text));
+}
