@@ -5,6 +5,7 @@
 #include "clock/remind/remind_manager.h"
 #include "clock/remind/schedule_inbox.h"
 #include "core/net_time_notice.h"
+#include "core/time_text.h"
 #include "platform/launch.h"
 #include "platform/layered_window.h"
 #include "platform/notice.h"
@@ -22,17 +23,17 @@ const char kWindowClass[] = "wxWindowClassNR";
 }
 
 KivoClockFrame::KivoClockFrame(wxWindow* parent, wxWindowID id)
-    : m_config(wxS("KivoConfig.ini")), m_schedule(std::make_shared<ScheduleInbox>()) {
+    : m_config(wxS("KivoConfig.ini")),
+      m_timer([this] { OnTimer(); }),
+      m_schedule(std::make_shared<ScheduleInbox>()) {
   Create(parent, id, wxS("Kivo日历时钟"), wxDefaultPosition, wxDefaultSize,
          wxFRAME_SHAPED | wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR);
   kivo::platform::MakeLayered(this, kWindowClass);
 
-  const wxWindowID timerId = wxIdManager::ReserveId();
-  m_timer.SetOwner(this, timerId);
-  m_timer.Start(1000);
+  // The timer's identifier, taken first so that the menu's keep their numbers.
+  wxIdManager::ReserveId();
   BuildMenu();
 
-  Bind(wxEVT_TIMER, &KivoClockFrame::OnTimer, this, timerId);
   Bind(wxEVT_CLOSE_WINDOW, &KivoClockFrame::OnClose, this);
   Bind(wxEVT_LEFT_DOWN, &KivoClockFrame::OnLeftDown, this);
   Bind(wxEVT_RIGHT_UP, &KivoClockFrame::OnRightUp, this);
@@ -41,6 +42,7 @@ KivoClockFrame::KivoClockFrame(wxWindow* parent, wxWindowID id)
   ReadTime();
   m_lastMinute = m_tm.tm_min;
   Render();
+  ArmNextTick();
   LoadSchedule();
 
   // Companions find the clock here and hand it their results.
@@ -78,7 +80,6 @@ void KivoClockFrame::BuildMenu() {
   m_itemAbout = add(wxS("关于(&A)..."), wxITEM_NORMAL);
   m_itemExit = add(wxS("退出(&x)"), wxITEM_NORMAL);
 
-
   Bind(wxEVT_MENU, &KivoClockFrame::OnMenuFixed, this, m_itemFixed->GetId());
   Bind(wxEVT_MENU, &KivoClockFrame::OnMenuClickThrough, this, m_itemClickThrough->GetId());
   Bind(wxEVT_MENU, &KivoClockFrame::OnMenuTopmost, this, m_itemTopmost->GetId());
@@ -106,6 +107,16 @@ void KivoClockFrame::ReadTime() {
   localtime_r(&m_now, &m_tm);
 }
 
+void KivoClockFrame::ArmNextTick() {
+  // From the clock as it reads now, after this tick's work: a tick that came
+  // late, a suspend or a clock set is made good at the next whole second.
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::tm tm{};
+  localtime_r(&now.tv_sec, &tm);
+  m_timer.Arm(kivo::DelayToNextTick(tm.tm_sec, now.tv_nsec, !m_ticksEverySecond));
+}
+
 void KivoClockFrame::Tick() {
   ReadTime();
   RenderIfChanged();
@@ -117,7 +128,10 @@ void KivoClockFrame::Tick() {
   FireDueReminders();
 }
 
-void KivoClockFrame::OnTimer(wxTimerEvent&) { Tick(); }
+void KivoClockFrame::OnTimer() {
+  Tick();
+  ArmNextTick();
+}
 
 void KivoClockFrame::PopupClockMenu() {
   SyncMenuChecks();
@@ -131,7 +145,9 @@ void KivoClockFrame::SyncMenuChecks() {
   m_itemShowClock->Check(m_config.m_showClock != 0);
 }
 
-void KivoClockFrame::ApplyClickThrough() { kivo::platform::SetClickThrough(this, m_config.m_clickThrough != 0); }
+void KivoClockFrame::ApplyClickThrough() {
+  kivo::platform::SetClickThrough(this, m_config.m_clickThrough != 0);
+}
 
 void KivoClockFrame::ShowNotice(const wxString& title, const wxString& text) {
   m_taskBarIcon.ShowBalloon(title, text, kivo::platform::kNoticeInfo, 3000);
@@ -147,14 +163,18 @@ void KivoClockFrame::LaunchNetTime(const wxString& server) {
   kivo::platform::StartCompanion("KivoNTP", {"/NetTime", server.utf8_string()});
 }
 
-void KivoClockFrame::OnMenuNetTime(wxCommandEvent&) { LaunchNetTime(m_config.m_ntpServer); }
+void KivoClockFrame::OnMenuNetTime(wxCommandEvent&) {
+  LaunchNetTime(m_config.m_ntpServer);
+}
 
 void KivoClockFrame::OnLeftDown(wxMouseEvent&) {
   if (m_config.m_fixed) return;
   kivo::platform::BeginMoveDrag(this);
 }
 
-void KivoClockFrame::OnRightUp(wxMouseEvent&) { PopupClockMenu(); }
+void KivoClockFrame::OnRightUp(wxMouseEvent&) {
+  PopupClockMenu();
+}
 
 void KivoClockFrame::OnMenuFixed(wxCommandEvent&) {
   m_config.m_fixed = !m_config.m_fixed;
@@ -196,7 +216,9 @@ void KivoClockFrame::OnMenuOption(wxCommandEvent&) {
   dialog.Conclude(dialog.ShowModal());
 }
 
-void KivoClockFrame::OnMenuExit(wxCommandEvent&) { Close(false); }
+void KivoClockFrame::OnMenuExit(wxCommandEvent&) {
+  Close(false);
+}
 
 namespace {
 

@@ -1,18 +1,18 @@
 #pragma once
 // KivoClockFrame: the desktop clock window. Owns the settings, the program
-// menu and the one-second timer; drives the redraw every tick and the
-// per-minute work; handles dragging, the menu commands and closing.
+// menu and the timer ticking on the wall clock's whole seconds (or minutes);
+// drives the redraw every tick and the per-minute work; handles dragging, the menu commands and closing.
 
 #include "clock/tray_icon.h"
 #include "core/config.h"
 #include "core/remind/day_schedule.h"
 #include "platform/endpoint.h"
 #include "platform/shared_block.h"
+#include "platform/wake_timer.h"
 #include "ui/clock_picture.h"
 
 #include <wx/frame.h>
 #include <wx/menu.h>
-#include <wx/timer.h>
 
 #include <ctime>
 #include <memory>
@@ -90,8 +90,12 @@ class KivoClockFrame : public wxFrame {
   void InitLayeredWindow();
   void BuildMenu();
   void ReadTime();
+  // Sets the timer for the next moment the clock's look, the chime or a
+  // reminder can change: the next whole second, or the next whole minute
+  // for a look without seconds.
+  void ArmNextTick();
 
-  void OnTimer(wxTimerEvent& event);
+  void OnTimer();
   void OnClose(wxCloseEvent& event);
   void OnLeftDown(wxMouseEvent& event);
   void OnRightUp(wxMouseEvent& event);
@@ -108,7 +112,7 @@ class KivoClockFrame : public wxFrame {
   void OnMenuRemind(wxCommandEvent& event);
 
   wxMenuItem* m_itemAbout = nullptr;
-  wxTimer m_timer;
+  kivo::platform::WakeTimer m_timer;
   wxMenuItem* m_itemCopyDate = nullptr;
   wxMenuItem* m_itemNetTime = nullptr;
   wxMenu m_menu;
@@ -126,6 +130,8 @@ class KivoClockFrame : public wxFrame {
   std::shared_ptr<struct ScheduleInbox> m_schedule;
   // The texts the clock shows now.
   std::vector<wxString> m_shownTexts;
+  // Whether they can change within a minute (the clock shows seconds).
+  bool m_ticksEverySecond = true;
   kivo::ClockComposer m_composer;
   kivo::platform::TipBlock m_tipBlock;
 

@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace kivo {
@@ -27,6 +28,15 @@ wxString ExpandTimeFormat(const wxString& format, const std::tm& tm) {
     if (buf.size() >= (1u << 20)) return wxString();
     buf.resize(buf.size() * 4);
   }
+}
+
+std::chrono::nanoseconds DelayToNextTick(int second, long nanos, bool perMinute) {
+  using std::chrono::nanoseconds;
+  using std::chrono::seconds;
+  nanos = std::clamp(nanos, 0L, 999999999L);
+  // A leap second ends a minute like the 59th.
+  const int wholeSecondsLeft = perMinute ? 59 - std::clamp(second, 0, 59) : 0;
+  return seconds(wholeSecondsLeft + 1) - nanoseconds(nanos) + kTickLateness;
 }
 
 }  // namespace kivo
