@@ -1,7 +1,6 @@
 #include "platform/sound.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
+#include "platform/sdl_library.h"
 
 #include <memory>
 #include <mutex>
@@ -17,46 +16,56 @@ constexpr int kChannels = 2;
 constexpr int kChunkFrames = 1024;
 
 struct ChunkDeleter {
-  void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+  const SdlLibrary* sdl;
+  void operator()(Mix_Chunk* chunk) const { sdl->FreeChunk(chunk); }
 };
 using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
 
 }  // namespace
 
-SoundOutput::SoundOutput() : m_turn(g_outputMutex) {
-  // SIGINT and SIGTERM keep ending the program; SDL would turn them into
-  // quit events that nobody reads.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+SoundOutput::SoundOutput() : m_turn(g_outputMutex), m_sdl(LoadSdl()) {
+  if (!m_sdl) {
     m_turn.unlock();
     return;
   }
-  if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkFrames) != 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  // SIGINT and SIGTERM keep ending the program; SDL would turn them into
+  // quit events that nobody reads.
+  m_sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (m_sdl->InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    m_sdl->QuitIfIdle();
+    m_sdl.reset();
+    m_turn.unlock();
+    return;
+  }
+  if (m_sdl->OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkFrames) != 0) {
+    m_sdl->QuitSubSystem(SDL_INIT_AUDIO);
+    m_sdl->QuitIfIdle();
+    m_sdl.reset();
     m_turn.unlock();
     return;
   }
   int channels = 0;
   Uint16 format = 0;
-  Mix_QuerySpec(&m_frequency, &format, &channels);
+  m_sdl->QuerySpec(&m_frequency, &format, &channels);
   m_open = true;
 }
 
 SoundOutput::~SoundOutput() {
   if (!m_open) return;
   // Let the device play out the last buffers before it closes.
-  if (m_frequency > 0) SDL_Delay(static_cast<Uint32>(2 * kChunkFrames * 1000 / m_frequency));
-  Mix_CloseAudio();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (m_frequency > 0) m_sdl->Delay(static_cast<Uint32>(2 * kChunkFrames * 1000 / m_frequency));
+  m_sdl->CloseAudio();
+  m_sdl->QuitSubSystem(SDL_INIT_AUDIO);
+  m_sdl->QuitIfIdle();
 }
 
 bool SoundOutput::PlayToEnd(const std::string& path) {
   if (!m_open) return false;
-  ChunkPtr chunk(Mix_LoadWAV(path.c_str()));
+  ChunkPtr chunk(m_sdl->LoadWAV_RW(m_sdl->RWFromFile(path.c_str(), "rb"), 1), ChunkDeleter{m_sdl.get()});
   if (!chunk) return false;
-  const int channel = Mix_PlayChannel(-1, chunk.get(), 0);
+  const int channel = m_sdl->PlayChannelTimed(-1, chunk.get(), 0, -1);
   if (channel < 0) return false;
-  while (Mix_Playing(channel)) SDL_Delay(5);
+  while (m_sdl->Playing(channel)) m_sdl->Delay(5);
   return true;
 }
 
