@@ -103,7 +103,11 @@ void KivoClockFrame::InitLayeredWindow() {
 }
 
 void KivoClockFrame::ReadTime() {
-  m_now = std::time(nullptr);
+  // Not time(): it reads a coarse clock that may still show the last second
+  // for a few milliseconds after a tick set just past the new one.
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  m_now = now.tv_sec;
   localtime_r(&m_now, &m_tm);
 }
 
