@@ -1,5 +1,7 @@
 #include "platform/layered_window.h"
 
+#include "platform/layered_push.h"
+
 #include <gtk/gtk.h>
 #include <wx/toplevel.h>
 
@@ -221,7 +223,8 @@ kivo::Picture UpdateLayered(wxTopLevelWindow* window, kivo::Picture picture, uin
   if (newShape) ApplyShapes(widget, st);
   if (!sameSize)
     gtk_widget_queue_draw(widget);
-  else if (changed.width > 0)
+  else if (changed.width > 0 &&
+           !PushArea(widget, st->picture, changed.x, changed.y, changed.width, changed.height, opacity))
     gtk_widget_queue_draw_area(widget, changed.x, changed.y, changed.width, changed.height);
   return picture;
 }
