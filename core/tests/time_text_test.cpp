@@ -65,7 +65,6 @@ TEST_F(TimeTextTest, LongTextsAreCutOnACharacterBoundary) {
   const wxString medium = wxString(wxS("提醒")) + wxString('x', 150) + "%H";
   EXPECT_EQ(kivo::ExpandTimeFormat(medium, tm), wxString(wxS("提醒")) + wxString('x', 150) + "09");
 }
- }
 
 TEST(TickDelay, NextTickLandsJustPastTheNextWholeSecondOrMinute) {
   using std::chrono::milliseconds;
