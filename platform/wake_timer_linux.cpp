@@ -51,9 +51,16 @@ struct WakeTimer::Impl {
   static gboolean OnClockSet(gint fd, GIOCondition, gpointer data) {
     auto* self = static_cast<Impl*>(data);
     uint64_t expirations = 0;
-    const bool set = read(fd, &expirations, sizeof expirations) < 0 && errno == ECANCELED;
-    WatchClockChanges(fd);
-    if (set && self->Armed()) self->onFire();
+    const ssize_t got = read(fd, &expirations, sizeof expirations);
+    if (got < 0 && errno != ECANCELED) return G_SOURCE_CONTINUE;  // nothing to read after all
+    if (got >= 0 || !WatchClockChanges(fd)) {
+      // The time that never comes came: a clock made up for the process
+      // (a test's) that the kernel's timers do not follow. Ticks go on
+      // without the watch.
+      self->clockSetSource = 0;
+      return G_SOURCE_REMOVE;
+    }
+    if (self->Armed()) self->onFire();
     return G_SOURCE_CONTINUE;
   }
 
