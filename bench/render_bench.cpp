@@ -3,6 +3,7 @@
 #include "bench/alloc_count.h"
 #include "clock/clock_frame.h"
 #include "core/region.h"
+#include "core/time_names.h"
 #include "tests/support/test_support.h"
 #include "ui/clock_picture.h"
 
@@ -23,16 +24,27 @@ const kivo::test::TempDir& WorkingFolder() {
   return *dir;
 }
 
-void Compose(benchmark::State& state, const char* theme) {
+// A shipped theme's skin, its region applied as the clock does.
+KivoSkin ThemeSkin(const char* theme) {
   std::filesystem::current_path(WorkingFolder().path());
   KivoSkin skin;
   skin.Load(theme);
   kivo::ApplyTimeLocale(skin.m_regionCode);
-  const kivo::Picture bg = kivo::Picture::LoadPng(kivo::BackgroundPath(theme, skin.m_backgroundName));
-  const double zoom = state.range(0) / 100.0;
-  std::time_t now = std::time(nullptr);
+  return skin;
+}
+
+std::tm LocalNow() {
+  const std::time_t now = std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);
+  return tm;
+}
+
+void Compose(benchmark::State& state, const char* theme) {
+  const KivoSkin skin = ThemeSkin(theme);
+  const kivo::Picture bg = kivo::Picture::LoadPng(kivo::BackgroundPath(theme, skin.m_backgroundName));
+  const double zoom = state.range(0) / 100.0;
+  std::tm tm = LocalNow();
   kivo::bench::AllocationCounter allocations(state);
   for (auto _ : state) {
     tm.tm_sec = (tm.tm_sec + 1) % 60;
@@ -42,20 +54,31 @@ void Compose(benchmark::State& state, const char* theme) {
 
 // What a tick composes: only the texts that changed are drawn again.
 void ComposeTick(benchmark::State& state, const char* theme) {
-  std::filesystem::current_path(WorkingFolder().path());
-  KivoSkin skin;
-  skin.Load(theme);
-  kivo::ApplyTimeLocale(skin.m_regionCode);
+  const KivoSkin skin = ThemeSkin(theme);
   const kivo::Picture bg = kivo::Picture::LoadPng(kivo::BackgroundPath(theme, skin.m_backgroundName));
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
+  std::tm tm = LocalNow();
   kivo::ClockComposer composer;
   kivo::bench::AllocationCounter allocations(state);
   for (auto _ : state) {
     tm.tm_sec = (tm.tm_sec + 1) % 60;
     composer.Recycle(composer.Compose(skin, bg, 1.0, kivo::ClockTexts(skin, tm)));
   }
+}
+
+// The texts a tick makes: with the region's names (1), as the clock does, or
+// with the C library's locale making them (0), as before the names came from
+// ICU.
+void TimeTexts(benchmark::State& state, const char* theme) {
+  const KivoSkin skin = ThemeSkin(theme);
+  const auto names = kivo::CurrentTimeNames();
+  if (!state.range(0)) kivo::SetCurrentTimeNames(nullptr);
+  std::tm tm = LocalNow();
+  kivo::bench::AllocationCounter allocations(state);
+  for (auto _ : state) {
+    tm.tm_sec = (tm.tm_sec + 1) % 60;
+    benchmark::DoNotOptimize(kivo::ClockTexts(skin, tm));
+  }
+  kivo::SetCurrentTimeNames(names);
 }
 
 // Composing and pushing to a real window, as the clock does on a tick.
@@ -78,4 +101,5 @@ void RenderOnWindow(benchmark::State& state) {
 BENCHMARK_CAPTURE(Compose, Default, "Default")->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Compose, Paper, "Paper")->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ComposeTick, Default, "Default")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(TimeTexts, Default, "Default")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RenderOnWindow)->Unit(benchmark::kMicrosecond);

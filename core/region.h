@@ -12,9 +12,10 @@ namespace kivo {
 // "eng" en_GB.UTF-8; any other code is a locale name as it stands.
 std::string LocaleForRegion(const wxString& code);
 
-// Sets LC_TIME for the code; an empty code selects the user's default time
-// locale. An unknown code leaves the time locale as it was. Returns whether
-// the locale was set.
+// Sets LC_TIME for the code and selects the names time texts use (see
+// time_names.h); an empty code selects the user's default time locale. A code
+// that neither the C library nor ICU knows leaves both as they were. Returns
+// whether the locale was set.
 bool ApplyTimeLocale(const wxString& code);
 
 // Makes LC_CTYPE a UTF-8 locale (the environment's when it is UTF-8, C.UTF-8

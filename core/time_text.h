@@ -13,9 +13,15 @@ namespace kivo {
 // boundary so that a runaway format cannot stall the clock.
 constexpr size_t kMaxTimeTextBytes = 1024;
 
-// strftime of the format (UTF-8) under the current LC_TIME locale, never cut
-// inside a character, decoded to a string.
+struct TimeNames;
+
+// strftime of the format (UTF-8) with the names of the time locale the region
+// code selected (ApplyTimeLocale), never cut inside a character, decoded to a
+// string.
 wxString ExpandTimeFormat(const wxString& format, const std::tm& tm);
+// The same with the given names; with none, the C library's LC_TIME locale
+// makes every conversion.
+wxString ExpandTimeFormat(const wxString& format, const std::tm& tm, const TimeNames* names);
 
 // How long after a wall-clock time the clock ticks next: a moment past the
 // next whole second, or with perMinute past the next whole minute. second is

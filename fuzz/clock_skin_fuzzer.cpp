@@ -1,6 +1,9 @@
 // The clock skin file as a theme folder holds it: any bytes, any encoding.
 #include "core/skin.h"
 #include "core/tests/skin_compare.h"
+#include "core/text.h"
+#include "core/time_names.h"
+#include "core/time_text.h"
 #include "fuzz/fuzz_support.h"
 
 #include <cstddef>
@@ -30,5 +33,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kivo::fuzz::Check(second.m_regionCode == third.m_regionCode, "region code survives save and load");
   kivo::fuzz::Check(kivo::test::SameElements(second.m_elements, third.m_elements),
                     "elements survive save and load");
+  // Every text is a time format the clock expands with a language's names.
+  static const auto names = kivo::TimeNamesForLocale("ja_JP");
+  std::tm tm{};
+  tm.tm_year = 124;
+  tm.tm_mday = 29;
+  tm.tm_hour = 13;
+  for (const SkinElement& el : first.m_elements) {
+    const std::string text(kivo::ExpandTimeFormat(el.content, tm, names.get()).utf8_str());
+    kivo::fuzz::Check(text.size() <= kivo::kMaxTimeTextBytes && kivo::SanitizeUtf8(text) == text,
+                      "a time text is whole UTF-8 within its limit");
+  }
   return 0;
 }

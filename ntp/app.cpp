@@ -7,6 +7,7 @@
 #include "platform/clock_setter.h"
 #include "platform/endpoint.h"
 #include "platform/process.h"
+#include "ui/translations.h"
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>
@@ -31,6 +32,7 @@ class KivoNTPApp : public wxApp {
 
 bool KivoNTPApp::OnInit() {
   kivo::platform::LogToStderr();
+  kivo::InitTranslations();
   if (!kivo::platform::ClockIsRunning()) {
     wxMessageBox(wxS("抱歉，这是Kivo日历时钟的网络校时模块，无法独立运行。"), wxS("提示："), wxOK | wxCENTRE);
     return false;

@@ -3,6 +3,7 @@
 // entry point that prepares the process before the toolkit starts.
 
 #include "platform/process.h"
+#include "ui/translations.h"
 
 #include <wx/app.h>
 #include <wx/snglinst.h>
@@ -12,6 +13,7 @@ class KivoAppBase : public wxApp {
   bool Initialize(int& argc, wxChar** argv) override {
     const bool ok = wxApp::Initialize(argc, argv);
     kivo::platform::ToolkitStarted();
+    kivo::InitTranslations();
     return ok;
   }
 

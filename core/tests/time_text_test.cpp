@@ -1,6 +1,7 @@
+#include "core/time_text.h"
 #include "core/region.h"
 #include "core/text.h"
-#include "core/time_text.h"
+#include "core/time_names.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +17,14 @@ class TimeTextTest : public ::testing::Test {
   void SetUp() override {
     kivo::EnsureUtf8CharacterType();
     m_old = std::setlocale(LC_TIME, nullptr);
+    m_names = kivo::CurrentTimeNames();
   }
-  void TearDown() override { std::setlocale(LC_TIME, m_old.c_str()); }
+  void TearDown() override {
+    std::setlocale(LC_TIME, m_old.c_str());
+    kivo::SetCurrentTimeNames(m_names);
+  }
   std::string m_old;
+  std::shared_ptr<const kivo::TimeNames> m_names;
 };
 
 }  // namespace
@@ -30,14 +36,22 @@ TEST_F(TimeTextTest, ExpandsFormatsInTheSkinsLocale) {
     const char* format;
     const char* text;
   } cases[] = {
-      {"us", "%H:%M", "09:05"},         {"us", "plain text", "plain text"}, {"us", "100%%", "100%"},
-      {"us", "%A", "Thursday"},         {"chs", "%A", "星期四"},            {"cht", "%A", "週四"},
-      {"ja", "%a", "木"},               {"eng", "%B", "March"},             {"chs", "%Y年%m月%d日", "2024年03月07日"},
-      {"us", "", ""},                   {"us", "%p", "AM"},                 {"us", "trailing %", "trailing "},
+      {"us", "%H:%M", "09:05"},
+      {"us", "plain text", "plain text"},
+      {"us", "100%%", "100%"},
+      {"us", "%A", "Thursday"},
+      {"chs", "%A", "星期四"},
+      {"cht", "%A", "週四"},
+      {"ja", "%a", "木"},
+      {"eng", "%B", "March"},
+      {"chs", "%Y年%m月%d日", "2024年03月07日"},
+      {"us", "", ""},
+      {"us", "%p", "AM"},
+      {"us", "trailing %", "trailing "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.region) + " " + c.format);
-    ASSERT_TRUE(kivo::ApplyTimeLocale(c.region)) << "locale for " << c.region << " is not installed";
+    ASSERT_TRUE(kivo::ApplyTimeLocale(c.region));
     EXPECT_EQ(kivo::ExpandTimeFormat(wxString::FromUTF8(c.format), tm), wxString::FromUTF8(c.text));
   }
 }

@@ -62,12 +62,21 @@ TEST_F(InstallTest, PutsEverythingInItsStandardPlaceAndPassesTheValidators) {
                            "share/kivo/Skin/Default/ClockSkin.xml", "share/kivo/Skin/Paper/TipSkin.xml",
                            "share/kivo/Repeater/head.wav", "share/kivo/Repeater/bs23.wav", "share/kivo/NTP.dat",
                            "share/icons/hicolor/16x16/apps/kivo.png", "share/icons/hicolor/256x256/apps/kivo.png",
-                           "share/applications/org.example.kivo.desktop", "share/metainfo/org.example.kivo.metainfo.xml"}) {
+                           "share/applications/org.example.kivo.desktop", "share/metainfo/org.example.kivo.metainfo.xml",
+                           "share/locale/zh_TW/LC_MESSAGES/kivo.mo", "share/locale/ja/LC_MESSAGES/kivo.mo",
+                           "share/locale/en/LC_MESSAGES/kivo.mo"}) {
     SCOPED_TRACE(path);
     EXPECT_TRUE(fs::exists(prefix() + "/" + path));
   }
   EXPECT_EQ(Shell("desktop-file-validate " + prefix() + "/share/applications/org.example.kivo.desktop"), 0);
   EXPECT_EQ(Shell("appstreamcli validate --no-net " + prefix() + "/share/metainfo/org.example.kivo.metainfo.xml > /dev/null"), 0);
+  // The catalogs' names and summaries are merged in.
+  const std::string desktop = ReadFile(prefix() + "/share/applications/org.example.kivo.desktop");
+  EXPECT_NE(desktop.find("Name[ja]=Kivoカレンダー時計"), std::string::npos) << desktop;
+  EXPECT_NE(desktop.find("Comment[zh_TW]="), std::string::npos) << desktop;
+  EXPECT_NE(desktop.find("Name[en]=Kivo Desktop Clock"), std::string::npos) << desktop;
+  const std::string metainfo = ReadFile(prefix() + "/share/metainfo/org.example.kivo.metainfo.xml");
+  EXPECT_NE(metainfo.find("<summary xml:lang=\"ja\">"), std::string::npos) << metainfo;
 }
 
 TEST_F(InstallTest, TheLauncherPreparesTheWorkingFolderAndKeepsTheUsersFiles) {
@@ -115,7 +124,7 @@ TEST_F(InstallTest, TheDebianPackageDeclaresItsDependencies) {
                 " > " + (tmp / "contents")),
             0);
   const std::string depends = ReadFile(tmp / "depends");
-  for (const char* dep : {"libwxgtk3.2", "libsqlite3", "libtinyxml", "libsdl2-mixer", "fonts-noto-cjk"}) {
+  for (const char* dep : {"libwxgtk3.2", "libsqlite3", "libtinyxml", "libsdl2-mixer", "libicu", "fonts-noto-cjk"}) {
     SCOPED_TRACE(dep);
     EXPECT_NE(depends.find(dep), std::string::npos) << depends;
   }
