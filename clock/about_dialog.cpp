@@ -1,5 +1,6 @@
 #include "clock/about_dialog.h"
 
+#include "ui/dialog_layout.h"
 #include "ui/program_icon.h"
 
 #include <wx/button.h>
@@ -79,6 +80,7 @@ KivoAboutDialog::KivoAboutDialog(wxWindow* parent, wxWindowID id) {
 
   m_logo->SetBitmap(kivo::ProgramIconBitmap(32));
   SetIcons(kivo::ProgramIcons());
+  kivo::FitWhenShown(this);
 }
 
 KivoAboutDialog::~KivoAboutDialog() = default;

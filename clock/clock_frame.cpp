@@ -27,7 +27,7 @@ KivoClockFrame::KivoClockFrame(wxWindow* parent, wxWindowID id)
       m_timer([this] { OnTimer(); }),
       m_schedule(std::make_shared<ScheduleInbox>()) {
   Create(parent, id, wxS("Kivo日历时钟"), wxDefaultPosition, wxDefaultSize,
-         wxFRAME_SHAPED | wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR);
+         wxFRAME_SHAPED | wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR | wxBORDER_NONE);
   kivo::platform::MakeLayered(this, kWindowClass);
 
   // The timer's identifier, taken first so that the menu's keep their numbers.
@@ -251,9 +251,8 @@ void KivoClockFrame::OnMenuAbout(wxCommandEvent&) {
 }
 
 void KivoClockFrame::OnClose(wxCloseEvent&) {
-  const wxPoint pos = GetPosition();
-  m_config.m_x = pos.x;
-  m_config.m_y = pos.y;
+  // Also right while the clock is hidden, when the toolkit no longer knows.
+  kivo::platform::WindowPlace(this, m_config.m_x, m_config.m_y);
   m_config.SavePosition();
   Destroy();
 }

@@ -3,6 +3,7 @@
 #include "clock/clock_frame.h"
 #include "clock/frame_host.h"
 #include "clock/skin/skin_editor.h"
+#include "ui/dialog_layout.h"
 #include "ui/named_controls.h"
 #include "ui/standard_prompts.h"
 
@@ -19,6 +20,10 @@
 
 namespace {
 
+// The least sizes; the controls grow to what their texts need.
+constexpr int kBookWidth = 313, kBookHeight = 330;
+constexpr int kThemeChoiceWidth = 208;
+
 kivo::ClockHost& HostFor(KivoClockFrame* clock, kivo::ClockHost* host,
                          std::unique_ptr<kivo::ClockHost>& own) {
   if (!host) own = std::make_unique<FrameClockHost>(*clock);
@@ -32,12 +37,12 @@ KivoOption::KivoOption(KivoClockFrame* clock, kivo::ClockHost* host, kivo::Promp
       m_host(HostFor(clock, host, m_ownHost)),
       m_prompts(kivo::PromptsOr(prompts, this, m_ownPrompts)),
       m_model(m_host) {
-  m_book = new wxListbook(this, wxID_ANY, wxDefaultPosition, wxSize(313, 330), wxLB_TOP, wxS("ID_LISTBOOK1"));
+  m_book = new wxListbook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLB_TOP, wxS("ID_LISTBOOK1"));
   m_book->AddPage(BuildAppearancePage(m_book), wxS("界面\n设置"), true);
   m_book->AddPage(BuildSystemPage(m_book), wxS("系统\n设置"), false);
 
   auto* top = new wxBoxSizer(wxVERTICAL);
-  top->Add(m_book, 1, wxEXPAND | wxALL, 5);
+  top->Add(kivo::NoSmallerThan(m_book, wxSize(kBookWidth, kBookHeight)), 1, wxEXPAND | wxALL, 5);
   top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 5);
   SetSizerAndFit(top);
 
@@ -50,6 +55,7 @@ KivoOption::KivoOption(KivoClockFrame* clock, kivo::ClockHost* host, kivo::Promp
   m_sliderOpacity->Bind(wxEVT_SCROLL_CHANGED, &KivoOption::OnOpacitySlider, this);
   m_buttonNtp->Bind(wxEVT_BUTTON, &KivoOption::OnNtpNow, this);
   m_ntpTimer.Bind(wxEVT_TIMER, &KivoOption::OnNtpTimer, this);
+  kivo::FitWhenShown(this);
 }
 
 KivoOption::~KivoOption() { m_ntpTimer.Stop(); }
@@ -64,7 +70,7 @@ wxWindow* KivoOption::BuildAppearancePage(wxWindow* book) {
   auto* choose = new wxBoxSizer(wxHORIZONTAL);
   choose->Add(kivo::NamedLabel(box, wxS("选择主题:"), wxS("ID_STATICTEXT5")), 0,
               wxALIGN_CENTER_VERTICAL | wxALL, 5);
-  m_choiceTheme = new wxChoice(box, wxID_ANY, wxDefaultPosition, wxSize(208, -1), 0, nullptr, 0,
+  m_choiceTheme = new wxChoice(box, wxID_ANY, wxDefaultPosition, wxSize(kThemeChoiceWidth, -1), 0, nullptr, 0,
                                wxDefaultValidator, wxS("ID_CHOICE_THEME"));
   choose->Add(m_choiceTheme, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
   theme->Add(choose, 0, wxEXPAND);
@@ -133,7 +139,8 @@ wxWindow* KivoOption::BuildSystemPage(wxWindow* book) {
   return page;
 }
 
-void KivoOption::OnInitOptions(wxInitDialogEvent&) {
+void KivoOption::OnInitOptions(wxInitDialogEvent& event) {
+  event.Skip();
   const kivo::OptionsView v = m_model.Open();
   m_checkZoom->SetValue(v.zoomEnabled);
   m_sliderZoom->SetValue(v.zoomPercent);
@@ -142,6 +149,9 @@ void KivoOption::OnInitOptions(wxInitDialogEvent&) {
 
   for (const wxString& theme : v.themes) m_choiceTheme->Append(theme);
   m_choiceTheme->SetSelection(v.themeIndex);
+  // Room for the longest theme name.
+  kivo::SizeAtLeast(m_choiceTheme, kThemeChoiceWidth);
+  GetSizer()->SetSizeHints(this);
 
   m_checkShowClock->SetValue(v.showClock);
   m_checkRepeater->SetValue(v.chime);

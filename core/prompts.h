@@ -20,7 +20,9 @@ class Prompts {
   virtual void Message(const wxString& text, const wxString& caption = wxString()) = 0;
   // A question with Yes and No buttons; true for Yes.
   virtual bool AskYesNo(const wxString& text, const wxString& caption) = 0;
-  // A file to open: false when the user cancels, else its full path.
+  // An existing file to open: false when the user cancels, else its full
+  // path. The chooser starts on the wildcard's entry for all files when it
+  // has one.
   virtual bool ChooseFile(const wxString& message, const wxString& wildcard, wxString& path) = 0;
   // A font, starting from the given one; false when the user cancels.
   virtual bool ChooseFont(const SkinFont& initial, SkinFont& chosen) = 0;

@@ -12,7 +12,10 @@ class wxTopLevelWindow;
 namespace kivo::platform {
 
 // Call once right after the window is created, before it is shown: picks the
-// screen's alpha visual, takes over painting and sets the window class.
+// screen's alpha visual, takes over painting, sets the window class and asks
+// the window manager for no frame at all. A window created with
+// wxFRAME_NO_TASKBAR or wxFRAME_TOOL_WINDOW stays out of the task bar and the
+// pager, also after hiding and showing.
 void MakeLayered(wxTopLevelWindow* window, const char* windowClass);
 
 // Replaces the window's picture and opacity. The window takes the picture's
@@ -26,6 +29,10 @@ const kivo::Picture& LayeredPicture(wxTopLevelWindow* window);
 // Places the window's top-left corner at (x, y) on the screen, anywhere,
 // also off every monitor, and asks the window manager to keep it there.
 void PlaceWindow(wxTopLevelWindow* window, int x, int y);
+
+// The window's own top-left corner on the screen: where it is while shown,
+// where it was last (or goes next) while hidden.
+void WindowPlace(wxTopLevelWindow* window, int& x, int& y);
 
 // Mouse input passes through the whole window while on.
 void SetClickThrough(wxTopLevelWindow* window, bool on);

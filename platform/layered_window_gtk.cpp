@@ -3,6 +3,7 @@
 #include "platform/layered_push.h"
 
 #include <gtk/gtk.h>
+#include <wx/frame.h>
 #include <wx/toplevel.h>
 
 #include <algorithm>
@@ -16,9 +17,21 @@ struct LayeredState {
   kivo::Picture picture;
   uint8_t opacity = 255;
   bool clickThrough = false;
-  // Where the window goes whenever it is mapped: window managers place newly
-  // mapped windows by their own rules, also after hiding and showing.
+  bool keepAbove = false;
+  // Out of the task bar and the pager (tool windows).
+  bool skipTaskbar = false;
+  // Where the window is, or goes whenever it is mapped: window managers place
+  // newly mapped windows by their own rules, also after hiding and showing.
+  // Followed from the window's own moves while it is shown, since it cannot
+  // be read back once the window is gone.
   int x = 0, y = 0;
+  // Mapped: the display server shows it (the toolkit says so earlier).
+  bool mapped = false;
+  // Mapped and sent to (x, y), but not yet seen there.
+  bool placing = false;
+  int placingTries = 0;
+  // The size given to the window: the picture's.
+  int width = 0, height = 0;
   // Pixels of alpha above 0; nullptr before the first picture.
   cairo_region_t* opaque = nullptr;
   std::vector<cairo_rectangle_int_t> opaqueRects;
@@ -147,17 +160,60 @@ void OnShapesNeeded(GtkWidget* widget, gpointer data) {
   ApplyShapes(widget, static_cast<LayeredState*>(data));
 }
 
+// No frame, no title bar, no border, whatever style the toolkit asked for.
+void OnRealized(GtkWidget* widget, gpointer data) {
+  GdkWindow* window = gtk_widget_get_window(widget);
+  gdk_window_set_decorations(window, static_cast<GdkWMDecoration>(0));
+  ApplyShapes(widget, static_cast<LayeredState*>(data));
+}
+
+// The window's own top-left corner on the screen (frames have none).
+bool ScreenOrigin(GtkWidget* widget, gint& x, gint& y) {
+  GdkWindow* window = gtk_widget_get_window(widget);
+  if (!window || (gdk_window_get_state(window) & GDK_WINDOW_STATE_WITHDRAWN)) return false;
+  gdk_window_get_origin(window, &x, &y);
+  return true;
+}
+
 gboolean OnMapped(GtkWidget* widget, GdkEvent*, gpointer data) {
   auto* st = static_cast<LayeredState*>(data);
+  // Window managers drop these states when a window is withdrawn, and some
+  // do not take them from a window mapped again: ask again once it is shown.
+  GdkWindow* window = gtk_widget_get_window(widget);
+  gdk_window_set_keep_above(window, st->keepAbove);
+  if (st->skipTaskbar) {
+    gdk_window_set_skip_taskbar_hint(window, TRUE);
+    gdk_window_set_skip_pager_hint(window, TRUE);
+  }
+  st->mapped = true;
   gint x = 0, y = 0;
-  gtk_window_get_position(GTK_WINDOW(widget), &x, &y);
-  if (x != st->x || y != st->y) gtk_window_move(GTK_WINDOW(widget), st->x, st->y);
+  st->placing = !ScreenOrigin(widget, x, y) || x != st->x || y != st->y;
+  st->placingTries = 0;
+  if (st->placing) gtk_window_move(GTK_WINDOW(widget), st->x, st->y);
   return FALSE;
 }
 
-void OnUnmap(GtkWidget* widget, gpointer data) {
+gboolean OnConfigured(GtkWidget* widget, GdkEvent*, gpointer data) {
   auto* st = static_cast<LayeredState*>(data);
-  gtk_window_get_position(GTK_WINDOW(widget), &st->x, &st->y);
+  gint x = 0, y = 0;
+  // Before the window is shown, the window manager places it by its own rules.
+  if (!st->mapped || !ScreenOrigin(widget, x, y)) return FALSE;
+  if (st->placing) {
+    // The window manager's own placement of a newly mapped window is not
+    // where the user left it; a manager that insists has the last word.
+    if ((x != st->x || y != st->y) && ++st->placingTries <= 3) {
+      gtk_window_move(GTK_WINDOW(widget), st->x, st->y);
+      return FALSE;
+    }
+    st->placing = false;
+  }
+  st->x = x;
+  st->y = y;
+  return FALSE;
+}
+
+void OnUnmapped(GtkWidget*, gpointer data) {
+  static_cast<LayeredState*>(data)->mapped = false;
 }
 
 void DestroyState(gpointer data) {
@@ -177,10 +233,23 @@ void MakeLayered(wxTopLevelWindow* window, const char* windowClass) {
   gtk_window_set_wmclass(GTK_WINDOW(widget), windowClass, windowClass);
   G_GNUC_END_IGNORE_DEPRECATIONS
   g_signal_connect(widget, "draw", G_CALLBACK(OnDraw), st);
-  g_signal_connect_after(widget, "realize", G_CALLBACK(OnShapesNeeded), st);
+  gtk_window_set_decorated(GTK_WINDOW(widget), FALSE);
+  // The toolkit sizes a window by the frame extents a window manager answers
+  // to a request, and some answer with the frame a window would have if it
+  // were decorated: this window has none, so it does not listen.
+  g_signal_handlers_disconnect_matched(
+      widget, static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
+      g_signal_lookup("property-notify-event", GTK_TYPE_WIDGET), 0, nullptr, nullptr, window);
+  if (window->HasFlag(wxFRAME_NO_TASKBAR) || window->HasFlag(wxFRAME_TOOL_WINDOW)) {
+    st->skipTaskbar = true;
+    gtk_window_set_skip_taskbar_hint(GTK_WINDOW(widget), TRUE);
+    gtk_window_set_skip_pager_hint(GTK_WINDOW(widget), TRUE);
+  }
+  g_signal_connect_after(widget, "realize", G_CALLBACK(OnRealized), st);
   g_signal_connect(widget, "composited-changed", G_CALLBACK(OnShapesNeeded), st);
   g_signal_connect(widget, "map-event", G_CALLBACK(OnMapped), st);
-  g_signal_connect(widget, "unmap", G_CALLBACK(OnUnmap), st);
+  g_signal_connect(widget, "configure-event", G_CALLBACK(OnConfigured), st);
+  g_signal_connect(widget, "unmap", G_CALLBACK(OnUnmapped), st);
   // Nothing visible and nothing clickable until the first picture.
   st->opaque = cairo_region_create();
   ApplyShapes(widget, st);
@@ -211,14 +280,15 @@ kivo::Picture UpdateLayered(wxTopLevelWindow* window, kivo::Picture picture, uin
   std::swap(st->picture, picture);
   st->opacity = opacity;
   // An empty picture keeps a 1 x 1 window with nothing in it.
-  const wxSize size(w > 0 ? w : 1, h > 0 ? h : 1);
-  // The picture fills the client area; a window manager's frame, if any,
-  // comes around it.
-  if (window->GetClientSize() != size) {
-    if (window->IsShown())
-      window->SetClientSize(size);
-    else
-      window->SetSize(size);
+  const int width = w > 0 ? w : 1, height = h > 0 ? h : 1;
+  if (width != st->width || height != st->height) {
+    st->width = width;
+    st->height = height;
+    // The window has no frame: its size is the picture's, with nothing taken
+    // off for a frame the toolkit may expect from earlier windows.
+    window->SetSize(width, height);
+    gtk_widget_set_size_request(widget, width, height);
+    gtk_window_resize(GTK_WINDOW(widget), width, height);
   }
   if (newShape) ApplyShapes(widget, st);
   if (!sameSize)
@@ -241,6 +311,14 @@ void PlaceWindow(wxTopLevelWindow* window, int x, int y) {
     st->y = y;
   }
   window->Move(x, y);
+  gtk_window_move(GTK_WINDOW(Widget(window)), x, y);
+}
+
+void WindowPlace(wxTopLevelWindow* window, int& x, int& y) {
+  if (LayeredState* st = State(window)) {
+    x = st->x;
+    y = st->y;
+  }
 }
 
 void SetClickThrough(wxTopLevelWindow* window, bool on) {
@@ -251,6 +329,7 @@ void SetClickThrough(wxTopLevelWindow* window, bool on) {
 }
 
 void SetKeepAbove(wxTopLevelWindow* window, bool on) {
+  if (LayeredState* st = State(window)) st->keepAbove = on;
   gtk_window_set_keep_above(GTK_WINDOW(Widget(window)), on);
 }
 
@@ -260,9 +339,12 @@ bool BeginMoveDrag(wxTopLevelWindow* window) {
   guint button = 0;
   gdouble x = 0, y = 0;
   const bool ok = gdk_event_get_button(event, &button) && gdk_event_get_root_coords(event, &x, &y);
-  if (ok)
+  if (ok) {
+    // Wherever the window manager lets the window go is its place now.
+    if (LayeredState* st = State(window)) st->placing = false;
     gtk_window_begin_move_drag(GTK_WINDOW(Widget(window)), static_cast<gint>(button), static_cast<gint>(x),
                                static_cast<gint>(y), gdk_event_get_time(event));
+  }
   gdk_event_free(event);
   return ok;
 }

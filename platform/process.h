@@ -1,6 +1,8 @@
 #pragma once
 // Process set-up that must happen before the toolkit starts.
 
+class wxIconBundle;
+
 namespace kivo::platform {
 
 // Asks for the X11 display backend (positions, keep-above, shapes and move
@@ -15,5 +17,9 @@ void ToolkitStarted();
 
 // Sends toolkit log messages to standard error instead of modal dialogs.
 void LogToStderr();
+
+// The icon of every window of this process that has none of its own, message
+// boxes and choosers among them.
+void SetDefaultIcons(const wxIconBundle& icons);
 
 }  // namespace kivo::platform

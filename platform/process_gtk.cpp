@@ -2,8 +2,9 @@
 
 #include "core/region.h"
 
-#include <gdk/gdk.h>
+#include <gtk/gtk.h>
 #include <wx/debug.h>
+#include <wx/iconbndl.h>
 #include <wx/log.h>
 
 #include <cstdio>
@@ -40,6 +41,16 @@ void ToolkitStarted() {
 
 void LogToStderr() {
   delete wxLog::SetActiveTarget(new wxLogStderr);
+}
+
+void SetDefaultIcons(const wxIconBundle& icons) {
+  GList* pictures = nullptr;
+  for (size_t i = 0; i < icons.GetIconCount(); ++i) {
+    const wxIcon icon = icons.GetIconByIndex(i);
+    if (GdkPixbuf* picture = icon.GetPixbuf()) pictures = g_list_append(pictures, picture);
+  }
+  gtk_window_set_default_icon_list(pictures);  // takes its own references
+  g_list_free(pictures);
 }
 
 }  // namespace kivo::platform

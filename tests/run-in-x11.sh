@@ -1,42 +1,87 @@
 #!/usr/bin/env bash
 # Runs a command on a private virtual X display with a private session bus.
-#   run-in-x11.sh [--composite] [--wm] [--tray] -- command args...
-# --composite starts a compositing manager, --wm a window manager, --tray an
-# XEmbed system tray (a panel along the top edge).
+#   run-in-x11.sh [--composite] [--wm[=NAME]] [--tray] [--panel] -- command args...
+# --wm starts a window manager: openbox (plain --wm), xfwm4 or metacity.
+# --composite starts a compositing manager: xfwm4's own under xfwm4, else
+# xcompmgr. --tray starts an XEmbed system tray (a panel along the top edge),
+# --panel the XFCE panel with its status tray (XEmbed and StatusNotifierItem)
+# along the top edge. The window manager's name is in KIVO_TEST_WM.
+# KIVO_X11_SCREEN sets the screen's size and depth (default 1280x800x24).
 set -euo pipefail
-composite=0 wm=0 tray=0
+composite=0 wm=none tray=0 panel=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --composite) composite=1 ;;
-    --wm) wm=1 ;;
+    --wm) wm=openbox ;;
+    --wm=*) wm=${1#--wm=} ;;
     --tray) tray=1 ;;
+    --panel) panel=1 ;;
     --) shift; break ;;
     *) break ;;
   esac
   shift
 done
+case "$wm" in
+  none | openbox | xfwm4 | metacity) ;;
+  *) echo "unknown window manager: $wm" >&2; exit 2 ;;
+esac
 tmp=$(mktemp -d)
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
-  rm -rf "$tmp"
+  # Bus services (xfconfd) may still be writing their settings as they go.
+  rm -rf "$tmp" 2>/dev/null || { sleep 0.5; rm -rf "$tmp" 2>/dev/null; } || true
 }
 trap cleanup EXIT
-Xvfb -displayfd 5 -screen 0 1280x800x24 -noreset -nolisten tcp +extension Composite 5>"$tmp/display" 2>"$tmp/xvfb.log" &
+Xvfb -displayfd 5 -screen 0 "${KIVO_X11_SCREEN:-1280x800x24}" -noreset -nolisten tcp +extension Composite 5>"$tmp/display" 2>"$tmp/xvfb.log" &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.05; done
 [ -s "$tmp/display" ] || { echo "Xvfb did not start" >&2; cat "$tmp/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$tmp/display")"
-export NO_AT_BRIDGE=1 GDK_BACKEND=x11
-if [ "$wm" = 1 ]; then
-  openbox --sm-disable >/dev/null 2>&1 &
-  pids+=($!)
-  sleep 0.5
+export NO_AT_BRIDGE=1 GDK_BACKEND=x11 KIVO_TEST_WM=$wm
+
+# The session bus comes first: the XFCE programs keep their settings in a
+# bus service (xfconfd), here in a private folder.
+mkdir -p "$tmp/xdg"
+XDG_CONFIG_HOME="$tmp/xdg" dbus-daemon --session --fork --nopidfile --print-address=6 --print-pid=7 \
+  6>"$tmp/bus" 7>"$tmp/bus.pid" 2>/dev/null
+pids+=("$(head -n1 "$tmp/bus.pid")")
+DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$tmp/bus")
+export DBUS_SESSION_BUS_ADDRESS
+
+# Waits until a window manager has announced itself on the root window.
+wait_for_wm() {
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.05
+  done
+  echo "the window manager $wm did not start" >&2
+}
+
+wm_composites=0
+case "$wm" in
+  openbox)
+    openbox --sm-disable >/dev/null 2>&1 &
+    pids+=($!) ;;
+  xfwm4)
+    [ "$composite" = 1 ] && wm_composites=1
+    if [ "$wm_composites" = 1 ]; then mode=on; else mode=off; fi
+    XDG_CONFIG_HOME="$tmp/xdg" xfwm4 --compositor=$mode --sm-client-disable >"$tmp/wm.log" 2>&1 &
+    pids+=($!) ;;
+  metacity)
+    metacity --sm-disable >"$tmp/wm.log" 2>&1 &
+    pids+=($!) ;;
+esac
+if [ "$wm" != none ]; then
+  wait_for_wm
+  sleep 0.3
 fi
 if [ "$composite" = 1 ]; then
-  xcompmgr >/dev/null 2>&1 &
-  pids+=($!)
+  if [ "$wm_composites" = 0 ]; then
+    xcompmgr >/dev/null 2>&1 &
+    pids+=($!)
+  fi
   sleep 0.5
   export KIVO_TEST_COMPOSITED=1
 fi
@@ -46,4 +91,32 @@ if [ "$tray" = 1 ]; then
   pids+=($!)
   sleep 0.5
 fi
-dbus-run-session -- "$@"
+if [ "$panel" = 1 ]; then
+  # One panel along the top edge holding the status tray only.
+  mkdir -p "$tmp/xdg/xfce4/xfconf/xfce-perchannel-xml"
+  cat >"$tmp/xdg/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml" <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=6;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="32"/>
+      <property name="plugin-ids" type="array">
+        <value type="int" value="1"/>
+      </property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="systray"/>
+  </property>
+</channel>
+EOF
+  XDG_CONFIG_HOME="$tmp/xdg" xfce4-panel --sm-client-disable >"$tmp/panel.log" 2>&1 &
+  pids+=($!)
+  sleep 1.5
+fi
+"$@"

@@ -26,7 +26,7 @@ KivoTipFrame::KivoTipFrame(wxWindow* parent, const wxString& theme, bool optionM
                            kivo::Prompts* prompts)
     : m_optionMode(optionMode), m_skin(theme) {
   Create(parent, id, wxGetTranslation(wxS("您有一个提醒")), wxDefaultPosition, wxDefaultSize,
-         wxSYSTEM_MENU | wxCLOSE_BOX | wxFRAME_SHAPED);
+         wxSYSTEM_MENU | wxCLOSE_BOX | wxFRAME_SHAPED | wxBORDER_NONE);
   kivo::platform::MakeLayered(this, "KivoTip");
   Bind(wxEVT_CLOSE_WINDOW, &KivoTipFrame::OnClose, this);
   Bind(wxEVT_LEFT_DOWN, &KivoTipFrame::OnLeftDown, this);

@@ -2,6 +2,7 @@
 
 #include "platform/layered_window.h"
 #include "tip/tip_frame.h"
+#include "ui/dialog_layout.h"
 #include "ui/standard_prompts.h"
 
 #include <wx/button.h>
@@ -27,6 +28,7 @@ KivoTipOption::KivoTipOption(KivoTipFrame* preview, wxWindowID id, const wxPoint
   Bind(wxEVT_INIT_DIALOG, &KivoTipOption::OnInitDialog, this);
   Bind(wxEVT_MOVE, &KivoTipOption::OnMove, this);
   Bind(wxEVT_CLOSE_WINDOW, &KivoTipOption::OnClose, this);
+  kivo::FitWhenShown(this);
 }
 
 KivoTipOption::~KivoTipOption() = default;
@@ -57,7 +59,15 @@ void KivoTipOption::BuildControls() {
   };
   // The sizes are the smallest a control gets: GTK's drop-down lists and
   // spin fields need more room than that to show their text and arrows.
+  // A text field learns its frame only once shown: its width is a floor
+  // beneath the size it asks for then.
   const auto place = [](wxBoxSizer* r, wxWindow* w, int proportion = 0) {
+    if (dynamic_cast<wxTextCtrl*>(w)) {
+      const wxSize least(w->GetSize().x, -1);
+      w->SetMinSize(wxDefaultSize);
+      r->Add(kivo::NoSmallerThan(w, least), proportion, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+      return;
+    }
     w->SetMinSize(wxSize(std::max(w->GetSize().x, w->GetBestSize().x), -1));
     r->Add(w, proportion, wxALIGN_CENTER_VERTICAL | wxALL, 2);
   };
@@ -163,7 +173,8 @@ void KivoTipOption::BuildControls() {
   cancel->Bind(wxEVT_BUTTON, &KivoTipOption::OnCancel, this);
 }
 
-void KivoTipOption::OnInitDialog(wxInitDialogEvent&) {
+void KivoTipOption::OnInitDialog(wxInitDialogEvent& event) {
+  event.Skip();
   const KivoTipSkin& skin = m_preview->m_skin;
   m_pictureText->ChangeValue(skin.m_backgroundName);
   m_musicText->ChangeValue(skin.m_musicName);

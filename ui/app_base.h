@@ -1,9 +1,12 @@
 #pragma once
-// What the programs' application classes share: the per-user lock and an
-// entry point that prepares the process before the toolkit starts.
+// What the programs' application classes share: the per-user lock, the
+// user's language for the toolkit's texts, the program icon on every window
+// and an entry point that prepares the process before the toolkit starts.
 
 #include "platform/process.h"
+#include "ui/program_icon.h"
 #include "ui/translations.h"
+#include "ui/user_locale.h"
 
 #include <wx/app.h>
 #include <wx/snglinst.h>
@@ -13,7 +16,13 @@ class KivoAppBase : public wxApp {
   bool Initialize(int& argc, wxChar** argv) override {
     const bool ok = wxApp::Initialize(argc, argv);
     kivo::platform::ToolkitStarted();
-    kivo::InitTranslations();
+    if (ok) {
+      kivo::platform::LogToStderr();
+      // The toolkit's own catalog first, then ours over it.
+      kivo::UseUserLocale();
+      kivo::InitTranslations();
+      kivo::platform::SetDefaultIcons(kivo::ProgramIcons());
+    }
     return ok;
   }
 

@@ -2,6 +2,7 @@
 
 #include "ui/skin_font.h"
 
+#include <wx/arrstr.h>
 #include <wx/colordlg.h>
 #include <wx/filedlg.h>
 #include <wx/fontdlg.h>
@@ -17,8 +18,24 @@ bool StandardPrompts::AskYesNo(const wxString& text, const wxString& caption) {
   return wxMessageBox(text, caption, wxYES_NO | wxCENTRE) == wxYES;
 }
 
+namespace {
+
+// The entry of a chooser's filter list ("text|pattern|text|pattern") that
+// lists every file, or 0 when there is none.
+int AllFilesFilter(const wxString& wildcard) {
+  const wxArrayString parts = wxSplit(wildcard, '|', '\0');
+  for (size_t i = 1; i < parts.size(); i += 2)
+    if (parts[i] == "*.*" || parts[i] == "*") return static_cast<int>(i / 2);
+  return 0;
+}
+
+}  // namespace
+
 bool StandardPrompts::ChooseFile(const wxString& message, const wxString& wildcard, wxString& path) {
-  wxFileDialog dialog(m_parent, message, m_lastFolder, wxEmptyString, wildcard, wxFD_OPEN);
+  wxFileDialog dialog(m_parent, message, m_lastFolder, wxEmptyString, wildcard,
+                      wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+  // Filters by Windows endings ("*.exe") would hide the programs here.
+  dialog.SetFilterIndex(AllFilesFilter(wildcard));
   if (dialog.ShowModal() != wxID_OK) return false;
   path = dialog.GetPath();
   m_lastFolder = dialog.GetDirectory();

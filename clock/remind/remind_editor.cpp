@@ -2,6 +2,7 @@
 
 #include "clock/clock_frame.h"
 #include "core/remind/task_store.h"
+#include "ui/dialog_layout.h"
 #include "ui/standard_prompts.h"
 
 #include <wx/button.h>
@@ -74,6 +75,7 @@ KivoSetRemind::KivoSetRemind(wxWindow* parent, int taskId, kivo::Prompts* prompt
   }
   UpdateContentControls();
   GetSizer()->SetSizeHints(this);
+  kivo::FitWhenShown(this);
 }
 
 KivoSetRemind::~KivoSetRemind() = default;
@@ -89,8 +91,12 @@ void KivoSetRemind::BuildControls() {
     return s;
   };
   const auto picker = [&](wxWindow* parent, const char* name) {
-    return new wxDatePickerCtrl(parent, wxID_ANY, wxDateTime::Today(), wxDefaultPosition, wxDefaultSize,
-                                wxDP_DROPDOWN | wxDP_SHOWCENTURY, wxDefaultValidator, name);
+    auto* p = new wxDatePickerCtrl(parent, wxID_ANY, wxDateTime::Today(), wxDefaultPosition, wxDefaultSize,
+                                   wxDP_DROPDOWN | wxDP_SHOWCENTURY, wxDefaultValidator, name);
+    // It fixes its least size while its text field does not yet know its
+    // frame; the size it asks for once shown is the one to go by.
+    p->SetMinSize(wxDefaultSize);
+    return p;
   };
   const auto row = [](std::initializer_list<wxWindow*> controls) {
     auto* r = new wxBoxSizer(wxHORIZONTAL);
@@ -105,11 +111,10 @@ void KivoSetRemind::BuildControls() {
   wxWindow* tb = timeBox->GetStaticBox();
   const auto timeText = [&](const char* name) {
     wxTextValidator numeric(wxFILTER_NUMERIC);
-    auto* t = new wxTextCtrl(tb, wxID_ANY, wxS("0"), wxDefaultPosition, wxSize(15, 15),
-                             wxBORDER_NONE | wxTE_RIGHT, numeric, name);
+    auto* t = new kivo::FittedTextCtrl(tb, wxID_ANY, wxS("0"), wxDefaultPosition, wxDefaultSize,
+                                       wxBORDER_NONE | wxTE_RIGHT, numeric, name);
     t->SetMaxLength(2);
-    // Two digits need more room than 15 pixels in a GTK entry.
-    t->SetMinSize(wxSize(std::max(15, t->GetTextExtent("000").x + 8), -1));
+    t->FitTexts({wxS("00")}, 15);
     t->Bind(wxEVT_LEFT_DOWN, &KivoSetRemind::OnTimeBoxLeftDown, this);
     return t;
   };
@@ -120,9 +125,9 @@ void KivoSetRemind::BuildControls() {
   timeBox->Add(label(tb, L":", "ID_STATICTEXT2"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
   m_minute = timeText("ID_TEXTCTRL_MINUTE");
   timeBox->Add(m_minute, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
-  m_spin = new wxSpinButton(tb, wxID_ANY, wxDefaultPosition, wxSize(14, 18), wxSP_VERTICAL | wxSP_ARROW_KEYS,
+  m_spin = new wxSpinButton(tb, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS,
                             wxS("ID_SPINBUTTON_REGULATE"));
-  m_spin->SetMinSize(m_spin->GetBestSize());  // GTK's arrows need more than 14 by 18
+  kivo::SizeAtLeast(m_spin, 14, 18);
   m_spin->SetRange(0, 23);
   m_spin->SetValue(kSpinRest);
   timeBox->Add(m_spin, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
@@ -130,7 +135,7 @@ void KivoSetRemind::BuildControls() {
 
   // Day rule: one page per DateType.
   auto* dateBox = new wxStaticBoxSizer(wxVERTICAL, this, tr(L"日期方式"));
-  m_book = new wxChoicebook(dateBox->GetStaticBox(), wxID_ANY, wxDefaultPosition, wxSize(279, 87), 0,
+  m_book = new wxChoicebook(dateBox->GetStaticBox(), wxID_ANY, wxDefaultPosition, wxDefaultSize, 0,
                             wxS("ID_CHOICEBOOK_DATETYPE"));
   {
     auto* p = new wxPanel(m_book);
@@ -148,8 +153,11 @@ void KivoSetRemind::BuildControls() {
   }
   {
     auto* p = new wxPanel(m_book);
-    auto* grid = new wxFlexGridSizer(5, 0, 0);
-    grid->Add(label(p, L"选择:", "ID_STATICTEXT9"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+    // The label, and beside it the boxes four to a row.
+    auto* page = new wxBoxSizer(wxHORIZONTAL);
+    page->Add(label(p, L"选择:", "ID_STATICTEXT9"), 0, wxALL, 3);
+    auto* grid = new wxFlexGridSizer(4, 0, 0);
+    page->Add(grid);
     // Check boxes in the order they are shown; the mask index of each.
     const struct {
       const wchar_t* text;
@@ -169,7 +177,7 @@ void KivoSetRemind::BuildControls() {
                                wxDefaultValidator, wxS("ID_CHECKBOX8"));
     m_workday->Bind(wxEVT_CHECKBOX, &KivoSetRemind::OnWorkday, this);
     grid->Add(m_workday, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
-    p->SetSizer(grid);
+    p->SetSizer(page);
     m_book->AddPage(p, tr(L"按周"));
   }
   {
@@ -187,7 +195,7 @@ void KivoSetRemind::BuildControls() {
     m_book->AddPage(p, tr(L"按年"));
   }
   m_book->SetSelection(0);
-  dateBox->Add(m_book, 1, wxEXPAND | wxALL, 3);
+  dateBox->Add(kivo::NoSmallerThan(m_book, wxSize(279, 87)), 1, wxEXPAND | wxALL, 3);
   top->Add(dateBox, 0, wxEXPAND | wxALL, 5);
 
   // Content: the slider picks message or program.
@@ -195,34 +203,15 @@ void KivoSetRemind::BuildControls() {
   wxWindow* cb = contentBox->GetStaticBox();
   auto* typeColumn = new wxBoxSizer(wxVERTICAL);
   typeColumn->Add(label(cb, L"文本\n信息", "ID_STATICTEXT3"), 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 2);
-  m_slider = new wxSlider(cb, wxID_ANY, 0, 0, 1, wxDefaultPosition, wxSize(24, 39), wxSL_VERTICAL,
+  m_slider = new wxSlider(cb, wxID_ANY, 0, 0, 1, wxDefaultPosition, wxDefaultSize, wxSL_VERTICAL,
                           wxDefaultValidator, wxS("ID_SLIDER_TASKTYPE"));
-  m_slider->SetMinSize(wxSize(-1, std::max(39, m_slider->GetBestSize().y)));
+  kivo::SizeAtLeast(m_slider, 24, 39);
   m_slider->Bind(wxEVT_SCROLL_THUMBRELEASE, [this](wxScrollEvent&) { UpdateContentControls(); });
   m_slider->Bind(wxEVT_SLIDER, &KivoSetRemind::OnSlider, this);
   typeColumn->Add(m_slider, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 2);
   typeColumn->Add(label(cb, L"运行\n程序", "ID_STATICTEXT4"), 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 2);
   contentBox->Add(typeColumn, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
-
-  auto* panel =
-      new wxPanel(cb, wxID_ANY, wxDefaultPosition, wxSize(150, 112), wxTAB_TRAVERSAL, wxS("ID_PANEL2"));
-  m_programLabel = new wxStaticText(panel, wxID_ANY, tr(L"选择程序:"), wxPoint(16, 8), wxDefaultSize, 0,
-                                    wxS("ID_STATICTEXT15"));
-  m_program = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxPoint(16, 32), wxSize(208, 21), 0,
-                             wxDefaultValidator, wxS("ID_TEXTCTRL1"));
-  m_argumentsLabel = new wxStaticText(panel, wxID_ANY, tr(L"参数:"), wxPoint(16, 64), wxDefaultSize, 0,
-                                      wxS("ID_STATICTEXT16"));
-  m_arguments = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxPoint(48, 64), wxSize(112, 21), 0,
-                               wxDefaultValidator, wxS("ID_TEXTCTRL2"));
-  auto* browse = new wxButton(panel, wxID_ANY, tr(L"浏览..."), wxPoint(168, 64), wxSize(51, 23), 0,
-                              wxDefaultValidator, wxS("ID_BUTTON_BROWSE"));
-  browse->Bind(wxEVT_BUTTON, &KivoSetRemind::OnBrowse, this);
-  m_browse = browse;
-  m_message = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxPoint(0, 0), wxSize(232, 96), wxTE_MULTILINE,
-                             wxDefaultValidator, wxS("ID_TEXTCTRL3"));
-  // The fixed positions reach past 150 pixels: the panel is as wide as they are.
-  panel->SetMinSize(wxSize(232, 112));
-  contentBox->Add(panel, 1, wxEXPAND | wxALL, 2);
+  contentBox->Add(kivo::NoSmallerThan(BuildContentPanel(cb), wxSize(150, 112)), 1, wxEXPAND | wxALL, 2);
   top->Add(contentBox, 0, wxEXPAND | wxALL, 5);
 
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -238,6 +227,47 @@ void KivoSetRemind::BuildControls() {
   m_spin->Bind(wxEVT_SPIN_UP, &KivoSetRemind::OnSpinUp, this);
   m_spin->Bind(wxEVT_SPIN_DOWN, &KivoSetRemind::OnSpinDown, this);
   SetSizer(top);
+}
+
+wxWindow* KivoSetRemind::BuildContentPanel(wxWindow* parent) {
+  const auto tr = [](const wchar_t* text) { return wxGetTranslation(text); };
+  auto* panel =
+      new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, wxS("ID_PANEL2"));
+  m_programLabel = new wxStaticText(panel, wxID_ANY, tr(L"选择程序:"), wxDefaultPosition, wxDefaultSize, 0,
+                                    wxS("ID_STATICTEXT15"));
+  m_program = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+                             wxDefaultValidator, wxS("ID_TEXTCTRL1"));
+
+  m_argumentsLabel = new wxStaticText(panel, wxID_ANY, tr(L"参数:"), wxDefaultPosition, wxDefaultSize, 0,
+                                      wxS("ID_STATICTEXT16"));
+  m_arguments = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+                               wxDefaultValidator, wxS("ID_TEXTCTRL2"));
+  auto* browse = new wxButton(panel, wxID_ANY, tr(L"浏览..."), wxDefaultPosition, wxDefaultSize, 0,
+                              wxDefaultValidator, wxS("ID_BUTTON_BROWSE"));
+  kivo::SizeAtLeast(browse, 51, 23);
+  browse->Bind(wxEVT_BUTTON, &KivoSetRemind::OnBrowse, this);
+  m_browse = browse;
+  m_message = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE,
+                             wxDefaultValidator, wxS("ID_TEXTCTRL3"));
+
+  // The program's inputs indented as a column, the arguments row beneath;
+  // the message box takes the same place.
+  const int keep = wxRESERVE_SPACE_EVEN_IF_HIDDEN;
+  auto* program = new wxBoxSizer(wxVERTICAL);
+  program->Add(m_programLabel, 0, wxLEFT | wxRIGHT | wxTOP | keep, 8);
+  program->Add(kivo::NoSmallerThan(m_program, wxSize(208, -1), keep), 0,
+               wxEXPAND | wxLEFT | wxRIGHT | wxTOP | keep, 8);
+  auto* arguments = new wxBoxSizer(wxHORIZONTAL);
+  arguments->Add(m_argumentsLabel, 0, wxALIGN_CENTER_VERTICAL | keep);
+  arguments->Add(kivo::NoSmallerThan(m_arguments, wxSize(112, -1), keep), 1,
+                 wxALIGN_CENTER_VERTICAL | wxLEFT | keep, 4);
+  arguments->Add(browse, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | keep, 4);
+  program->Add(arguments, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP | keep, 8);
+  auto* sizer = new kivo::OverlaySizer;
+  sizer->Add(kivo::NoSmallerThan(m_message, wxSize(232, 96), keep), 1, wxEXPAND);
+  sizer->Add(program, 1, wxEXPAND | keep);
+  panel->SetSizer(sizer);
+  return panel;
 }
 
 kivo::ReminderForm KivoSetRemind::ReadForm() const {
@@ -297,6 +327,7 @@ void KivoSetRemind::UpdateContentControls() {
         static_cast<wxWindow*>(m_argumentsLabel), static_cast<wxWindow*>(m_arguments), m_browse})
     w->Show(program);
   m_message->Show(!program);
+  m_message->GetParent()->Layout();
 }
 
 void KivoSetRemind::Step(bool up) {

@@ -45,6 +45,7 @@ class KivoSetRemind : public wxDialog {
 
  private:
   void BuildControls();
+  wxWindow* BuildContentPanel(wxWindow* parent);
   void LoadRow();
   void Step(bool up);
   void EndWith(int code);

@@ -5,6 +5,7 @@
 #include "core/remind/reminder_form.h"
 #include "core/remind/task_store.h"
 #include "core/text.h"
+#include "ui/fit_columns.h"
 #include "ui/standard_prompts.h"
 
 #include <wx/button.h>
@@ -12,9 +13,14 @@
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
 
+#include <vector>
+
 namespace {
 
 enum Column { kId, kNumber, kDate, kTime, kContent };
+// The least widths of the columns (the first one hidden) and of the list.
+const std::vector<int> kColumnWidths = {0, 40, 75, 60, 250};
+constexpr int kListWidth = 451, kListHeight = 253;
 
 }  // namespace
 
@@ -28,7 +34,7 @@ KivoRemindManager::KivoRemindManager(wxWindow* parent, kivo::Prompts* prompts)
                         wxDefaultValidator, name);
   };
   m_list =
-      new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxSize(451, 253),
+      new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxSize(kListWidth, kListHeight),
                      wxLC_REPORT | wxLC_HRULES | wxLC_VRULES, wxDefaultValidator, wxS("ID_LISTCTRL_REMIND"));
   wxButton* add = button(wxID_ANY, L"添加", "ID_BUTTON_ADD");
   m_modify = button(wxID_ANY, L"修改", "ID_BUTTON_MODIFY");
@@ -46,14 +52,11 @@ KivoRemindManager::KivoRemindManager(wxWindow* parent, kivo::Prompts* prompts)
   row->AddStretchSpacer();
   row->Add(close, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
   top->Add(row, 0, wxEXPAND);
-  SetSizerAndFit(top);
 
-  const struct {
-    const char* heading;
-    int width;
-  } columns[] = {{"ID", 0}, {"编号", 40}, {"提醒日期", 75}, {"提醒时间", 60}, {"主题内容", 250}};
-  for (const auto& c : columns)
-    m_list->AppendColumn(wxString::FromUTF8(c.heading), wxLIST_FORMAT_LEFT, c.width);
+  const char* const headings[] = {"ID", "编号", "提醒日期", "提醒时间", "主题内容"};
+  for (size_t c = 0; c < kColumnWidths.size(); ++c)
+    m_list->AppendColumn(wxString::FromUTF8(headings[c]), wxLIST_FORMAT_LEFT, kColumnWidths[c]);
+  SetSizer(top);
 
   m_list->Bind(wxEVT_LIST_ITEM_SELECTED, &KivoRemindManager::OnSelected, this);
   m_list->Bind(wxEVT_LIST_ITEM_DESELECTED, &KivoRemindManager::OnDeselected, this);
@@ -63,6 +66,7 @@ KivoRemindManager::KivoRemindManager(wxWindow* parent, kivo::Prompts* prompts)
   m_delete->Bind(wxEVT_BUTTON, &KivoRemindManager::OnDelete, this);
 
   FillList();
+  kivo::FitWhenShown(this);
 }
 
 KivoRemindManager::~KivoRemindManager() = default;
@@ -73,6 +77,7 @@ void KivoRemindManager::FillList() {
   std::vector<TaskRecord> rows;
   if (!store.SelectAllById(rows)) {
     if (store.OpenFailed()) m_prompts.Message(store.OpenFailureMessage());
+    FitToTexts();
     return;
   }
   long k = 0;
@@ -85,6 +90,12 @@ void KivoRemindManager::FillList() {
     m_list->SetItem(item, kTime, row.taskTime);
     m_list->SetItem(item, kContent, kivo::ContentText(row));
   }
+  FitToTexts();
+}
+
+void KivoRemindManager::FitToTexts() {
+  kivo::FitListToTexts(m_list, kColumnWidths, wxSize(kListWidth, kListHeight));
+  GetSizer()->SetSizeHints(this);
 }
 
 long KivoRemindManager::FirstSelected() const {

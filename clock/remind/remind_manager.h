@@ -36,6 +36,8 @@ class KivoRemindManager : public wxDialog {
  private:
   void Edit(long item);
   long FirstSelected() const;
+  // Columns as wide as their texts, the list as wide as its columns.
+  void FitToTexts();
   static void ReloadSchedule();
 
   void OnSelected(wxListEvent& event);

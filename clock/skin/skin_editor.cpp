@@ -1,5 +1,7 @@
 #include "clock/skin/skin_editor.h"
 
+#include "ui/dialog_layout.h"
+#include "ui/fit_columns.h"
 #include "ui/named_controls.h"
 #include "ui/standard_prompts.h"
 
@@ -14,13 +16,17 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
-wxTextCtrl* Field(wxWindow* parent, const wxSize& size, long style, const wxString& name) {
-  return new wxTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, size, style, wxDefaultValidator,
-                        name);
+wxTextCtrl* Field(wxWindow* parent, long style, const wxString& name) {
+  return new wxTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, style,
+                        wxDefaultValidator, name);
 }
+
+// The element list's least column widths: "ID", "名称".
+const std::vector<int> kColumnWidths = {40, 100};
 
 }  // namespace
 
@@ -46,6 +52,7 @@ ModifyClockSkin::ModifyClockSkin(wxWindow* parent, kivo::ClockHost& host, kivo::
   m_spinY->Bind(wxEVT_SPINCTRL, &ModifyClockSkin::OnYChanged, this);
   m_textRegion->Bind(wxEVT_KILL_FOCUS, &ModifyClockSkin::OnRegionKillFocus, this);
   m_buttonBrowse->Bind(wxEVT_BUTTON, &ModifyClockSkin::OnBrowse, this);
+  kivo::FitWhenShown(this);
 }
 
 // The controls go before the model and the prompts they call.
@@ -59,17 +66,18 @@ void ModifyClockSkin::BuildControls() {
   auto* pictureRow = new wxBoxSizer(wxHORIZONTAL);
   pictureRow->Add(kivo::NamedLabel(box, wxS("背景图片:"), wxS("ID_STATICTEXT6")), 0,
                   wxALIGN_CENTER_VERTICAL | wxALL, 5);
-  m_textBackground = Field(box, wxSize(253, 21), wxTE_READONLY, wxS("ID_TEXTCTRL_BGPIC"));
-  pictureRow->Add(m_textBackground, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+  m_textBackground = Field(box, wxTE_READONLY, wxS("ID_TEXTCTRL_BGPIC"));
+  pictureRow->Add(kivo::NoSmallerThan(m_textBackground, wxSize(253, -1)), 1, wxALIGN_CENTER_VERTICAL | wxALL,
+                  5);
   m_buttonBrowse = kivo::NamedButton(box, wxS("浏览..."), wxS("ID_BUTTON_BROWSE"));
   pictureRow->Add(m_buttonBrowse, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
   basic->Add(pictureRow, 0, wxEXPAND);
   auto* regionRow = new wxBoxSizer(wxHORIZONTAL);
   regionRow->Add(kivo::NamedLabel(box, wxS("区域代码:"), wxS("ID_STATICTEXT7")), 0,
                  wxALIGN_CENTER_VERTICAL | wxALL, 5);
-  m_textRegion = Field(box, wxSize(66, 21), 0, wxS("ID_TEXTCTRL_LOCAL"));
+  m_textRegion = Field(box, 0, wxS("ID_TEXTCTRL_LOCAL"));
   m_textRegion->SetToolTip(wxS("chs:中文(简体)\ncht:中文(繁体)\nja:日语\nus:英语(美式)\neng:英语(英式)"));
-  regionRow->Add(m_textRegion, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+  regionRow->Add(kivo::NoSmallerThan(m_textRegion, wxSize(66, -1)), 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
   regionRow->Add(70, 20, 0);
   basic->Add(regionRow, 0, wxEXPAND);
   top->Add(basic, 0, wxEXPAND | wxALL, 5);
@@ -87,6 +95,7 @@ void ModifyClockSkin::BuildControls() {
   listButtons->Add(m_buttonAdd, 1, wxALL, 5);
   listButtons->Add(m_buttonDelete, 1, wxALL, 5);
   items->Add(listButtons, 0, wxEXPAND);
+  // Both stretch; the settings, with their wide spin fields, take more.
   middle->Add(items, 1, wxEXPAND | wxALL, 5);
 
   auto* settings = new wxStaticBoxSizer(wxVERTICAL, this, wxS("设置"));
@@ -104,13 +113,13 @@ void ModifyClockSkin::BuildControls() {
     return s;
   };
 
-  m_textName = Field(box, wxDefaultSize, 0, wxS("ID_TEXTCTRL_NAME"));
+  m_textName = Field(box, 0, wxS("ID_TEXTCTRL_NAME"));
   row(wxS("名称:"), wxS("ID_STATICTEXT8"), one(m_textName));
   m_checkShow = new wxCheckBox(box, wxID_ANY, wxS("显示"), wxDefaultPosition, wxDefaultSize, 0,
                                wxDefaultValidator, wxS("ID_CHECKBOX_SHOW"));
   m_checkShow->SetValue(true);
   row(wxS("是否显示:"), wxS("ID_STATICTEXT1"), one(m_checkShow));
-  m_textContent = Field(box, wxDefaultSize, 0, wxS("ID_TEXTCTRL_CONTENT"));
+  m_textContent = Field(box, 0, wxS("ID_TEXTCTRL_CONTENT"));
   row(wxS("内容:"), wxS("ID_STATICTEXT9"), one(m_textContent));
 
   auto* fontRow = new wxBoxSizer(wxHORIZONTAL);
@@ -122,11 +131,12 @@ void ModifyClockSkin::BuildControls() {
   grid->Add(fontRow, 1, wxEXPAND);
 
   auto* alignRow = new wxBoxSizer(wxHORIZONTAL);
-  m_textAlignment = Field(box, wxSize(43, 21), wxTE_READONLY | wxTE_CENTRE, wxS("ID_TEXTCTRL_ALIGNMENT"));
+  auto* alignment =
+      new kivo::FittedTextCtrl(box, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                               wxTE_READONLY | wxTE_CENTRE, wxDefaultValidator, wxS("ID_TEXTCTRL_ALIGNMENT"));
+  alignment->FitTexts({kivo::AlignmentWord(0), kivo::AlignmentWord(1), kivo::AlignmentWord(2)}, 43);
+  m_textAlignment = alignment;
   m_textAlignment->ChangeValue(kivo::AlignmentWord(0));
-  // Wide enough for the longest word in this toolkit's font.
-  m_textAlignment->SetInitialSize(
-      wxSize(std::max(43, m_textAlignment->GetTextExtent(kivo::AlignmentWord(2)).x + 24), -1));
   m_sliderAlignment = kivo::NamedSlider(box, 0, 0, 2, 77, wxS("ID_SLIDER_ALIGNMENT"));
   alignRow->Add(m_textAlignment, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
   alignRow->Add(m_sliderAlignment, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
@@ -146,7 +156,7 @@ void ModifyClockSkin::BuildControls() {
   row(wxS("位置:"), wxS("ID_STATICTEXT3"), placeRow);
 
   settings->Add(grid, 1, wxEXPAND);
-  middle->Add(settings, 1, wxEXPAND | wxALL, 5);
+  middle->Add(settings, 2, wxEXPAND | wxALL, 5);
   top->Add(middle, 1, wxEXPAND);
   top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 5);
   SetSizerAndFit(top);
@@ -170,9 +180,10 @@ void ModifyClockSkin::UpdateAlignmentText() {
   if (!word.empty()) m_textAlignment->ChangeValue(word);
 }
 
-void ModifyClockSkin::OnInitDialog(wxInitDialogEvent&) {
-  m_listElements->InsertColumn(0, wxS("ID"), wxLIST_FORMAT_LEFT, 40);
-  m_listElements->InsertColumn(1, wxS("名称"), wxLIST_FORMAT_LEFT, 100);
+void ModifyClockSkin::OnInitDialog(wxInitDialogEvent& event) {
+  event.Skip();
+  m_listElements->InsertColumn(0, wxS("ID"), wxLIST_FORMAT_LEFT, kColumnWidths[0]);
+  m_listElements->InsertColumn(1, wxS("名称"), wxLIST_FORMAT_LEFT, kColumnWidths[1]);
   const KivoSkin& skin = m_model.Skin();
   for (size_t i = 0; i < skin.m_elements.size(); ++i) {
     const long row =
@@ -181,6 +192,12 @@ void ModifyClockSkin::OnInitDialog(wxInitDialogEvent&) {
   }
   m_textRegion->ChangeValue(skin.m_regionCode);
   m_textBackground->ChangeValue(skin.m_backgroundName);
+  FitList();
+}
+
+void ModifyClockSkin::FitList() {
+  kivo::FitListToTexts(m_listElements, kColumnWidths, wxDefaultSize);
+  GetSizer()->SetSizeHints(this);
 }
 
 void ModifyClockSkin::OnElementSelected(wxListEvent& event) {
@@ -206,6 +223,7 @@ void ModifyClockSkin::OnAdd(wxCommandEvent&) {
   const int index = m_model.Add();
   const long row = m_listElements->InsertItem(index, wxString::Format("%d", index));
   m_listElements->SetItem(row, 1, m_model.Skin().m_elements[index].name);
+  FitList();
 }
 
 void ModifyClockSkin::OnDelete(wxCommandEvent&) {
@@ -231,6 +249,7 @@ void ModifyClockSkin::OnNameKillFocus(wxFocusEvent& event) {
   switch (m_model.SetName(name)) {
     case kivo::SkinEditModel::Rename::Changed:
       m_listElements->SetItem(row, 1, name);
+      FitList();
       break;
     case kivo::SkinEditModel::Rename::Refused:
       m_textName->ChangeValue(m_model.CurrentElement().name);

@@ -33,6 +33,8 @@ class ModifyClockSkin : public wxDialog {
   void BuildControls();
   void EnableItemControls(bool enable);
   void RenumberRows();
+  // Columns as wide as their texts, the list as wide as its columns.
+  void FitList();
   void UpdateAlignmentText();
   // Focus changes also arrive while the dialog closes; edits then would land
   // in a skin the caller is about to save or reload.

@@ -568,7 +568,11 @@ TEST_F(RemindDialogsTest, ChangingAndDeletingFollowThroughListAndSchedule) {
     item.SetMask(wxLIST_MASK_TEXT);
     list->GetColumn(c, item);
     EXPECT_EQ(item.GetText(), wxString::FromUTF8(columns[c].heading)) << c;
-    EXPECT_EQ(list->GetColumnWidth(c), columns[c].width) << c;
+    // The widths are the least; a column is wider where its texts need it.
+    if (columns[c].width == 0)
+      EXPECT_EQ(list->GetColumnWidth(c), 0) << c;
+    else
+      EXPECT_GE(list->GetColumnWidth(c), columns[c].width) << c;
   }
   auto column = [&](int c) {
     std::vector<wxString> out;

@@ -4,8 +4,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/shape.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace kivo::test {
@@ -44,7 +46,9 @@ X11Probe::X11Probe() {
   if (!m_display) throw std::runtime_error("no X display");
 }
 
-X11Probe::~X11Probe() { XCloseDisplay(m_display); }
+X11Probe::~X11Probe() {
+  XCloseDisplay(m_display);
+}
 
 std::string X11Probe::Title(unsigned long w) {
   std::string t = StringProperty(m_display, w, "_NET_WM_NAME", XInternAtom(m_display, "UTF8_STRING", False));
@@ -83,8 +87,8 @@ std::vector<unsigned long> X11Probe::WindowsOfPid(int pid) {
     int format;
     unsigned long n, after;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(m_display, w, pidAtom, 0, 1, False, XA_CARDINAL, &actual, &format, &n, &after, &data) ==
-            Success &&
+    if (XGetWindowProperty(m_display, w, pidAtom, 0, 1, False, XA_CARDINAL, &actual, &format, &n, &after,
+                           &data) == Success &&
         data) {
       const long p = *reinterpret_cast<long*>(data);
       XFree(data);
@@ -111,8 +115,8 @@ std::vector<std::string> X11Probe::Atoms(unsigned long w, const char* property) 
   int format;
   unsigned long n, after;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(m_display, w, XInternAtom(m_display, property, False), 0, 64, False, XA_ATOM, &actual,
-                         &format, &n, &after, &data) == Success &&
+  if (XGetWindowProperty(m_display, w, XInternAtom(m_display, property, False), 0, 64, False, XA_ATOM,
+                         &actual, &format, &n, &after, &data) == Success &&
       data) {
     auto* atoms = reinterpret_cast<Atom*>(data);
     for (unsigned long i = 0; i < n; ++i) {
@@ -125,12 +129,50 @@ std::vector<std::string> X11Probe::Atoms(unsigned long w, const char* property) 
   return out;
 }
 
-std::vector<std::string> X11Probe::NetWmState(unsigned long w) { return Atoms(w, "_NET_WM_STATE"); }
+std::vector<long> X11Probe::Cardinals(unsigned long w, const char* property) {
+  std::vector<long> out;
+  Atom actual;
+  int format;
+  unsigned long n, after;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(m_display, w, XInternAtom(m_display, property, False), 0, 64, False, AnyPropertyType,
+                         &actual, &format, &n, &after, &data) == Success &&
+      data) {
+    if (format == 32) out.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + n);
+    XFree(data);
+  }
+  return out;
+}
+
+int X11Probe::InputShapeRectangles(unsigned long w) {
+  int count = 0, ordering = 0;
+  XRectangle* rects = XShapeGetRectangles(m_display, w, ShapeInput, &count, &ordering);
+  if (rects) XFree(rects);
+  return count;
+}
+
+unsigned long X11Probe::Toplevel(unsigned long w) {
+  const Window rootWindow = DefaultRootWindow(m_display);
+  Window current = w;
+  for (;;) {
+    Window root, parent, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(m_display, current, &root, &parent, &children, &n)) return current;
+    if (children) XFree(children);
+    if (parent == rootWindow || parent == 0) return current;
+    current = parent;
+  }
+}
+
+std::vector<std::string> X11Probe::NetWmState(unsigned long w) {
+  return Atoms(w, "_NET_WM_STATE");
+}
 
 std::vector<uint32_t> X11Probe::Grab(const Rect& r) {
   std::vector<uint32_t> out;
   XSync(m_display, False);
-  XImage* img = XGetImage(m_display, DefaultRootWindow(m_display), r.x, r.y, r.width, r.height, AllPlanes, ZPixmap);
+  XImage* img =
+      XGetImage(m_display, DefaultRootWindow(m_display), r.x, r.y, r.width, r.height, AllPlanes, ZPixmap);
   if (!img) return out;
   out.reserve(static_cast<size_t>(r.width) * r.height);
   for (int y = 0; y < r.height; ++y)
@@ -154,7 +196,8 @@ void X11Probe::SetDesktopColour(uint32_t rgb) {
   XFreeGC(m_display, gc);
   // A compositing manager paints the desktop from this property.
   const Atom rootPm = XInternAtom(m_display, "_XROOTPMAP_ID", False);
-  XChangeProperty(m_display, root, rootPm, XA_PIXMAP, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&pm), 1);
+  XChangeProperty(m_display, root, rootPm, XA_PIXMAP, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&pm), 1);
   XSetWindowBackgroundPixmap(m_display, root, pm);
   XClearWindow(m_display, root);
   XSetCloseDownMode(m_display, RetainPermanent);
@@ -182,7 +225,17 @@ void X11Probe::PressKey(const char* keysym) {
 
 void X11Probe::SaveScreen(const std::string& path) {
   const int screen = DefaultScreen(m_display);
-  const Rect r{0, 0, DisplayWidth(m_display, screen), DisplayHeight(m_display, screen)};
+  SaveScreen(path, {0, 0, DisplayWidth(m_display, screen), DisplayHeight(m_display, screen)});
+}
+
+void X11Probe::SaveScreen(const std::string& path, const Rect& area) {
+  const int screen = DefaultScreen(m_display);
+  Rect r = area;
+  r.x = std::max(r.x, 0);
+  r.y = std::max(r.y, 0);
+  r.width = std::min(area.x + area.width, DisplayWidth(m_display, screen)) - r.x;
+  r.height = std::min(area.y + area.height, DisplayHeight(m_display, screen)) - r.y;
+  if (r.width <= 0 || r.height <= 0) return;
   const auto px = Grab(r);
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, r.width, r.height);
   auto* data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s));

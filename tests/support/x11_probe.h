@@ -33,6 +33,13 @@ class X11Probe {
   std::string Title(unsigned long window);
   std::vector<std::string> NetWmState(unsigned long window);
   std::vector<std::string> Atoms(unsigned long window, const char* property);
+  // A property of 32-bit numbers (CARDINAL, _MOTIF_WM_HINTS, ...); empty when unset.
+  std::vector<long> Cardinals(unsigned long window, const char* property);
+  // Rectangles of the window's input shape (clicks pass where it has none).
+  int InputShapeRectangles(unsigned long window);
+  // The top-level window holding this client window: the window manager's
+  // frame, or the window itself when it has none.
+  unsigned long Toplevel(unsigned long window);
 
   // Screen pixels as 0xRRGGBB.
   std::vector<uint32_t> Grab(const Rect& r);
@@ -45,6 +52,7 @@ class X11Probe {
   void PressKey(const char* keysym);
   // Saves the whole screen as a PNG (for people looking at failures).
   void SaveScreen(const std::string& path);
+  void SaveScreen(const std::string& path, const Rect& area);
 
   Display* display() const { return m_display; }
 

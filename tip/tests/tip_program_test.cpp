@@ -59,6 +59,13 @@ class TipProgramTest : public ::testing::Test {
     return found;
   }
 
+  // Whether the window carries the program's icon (its sizes) rather than
+  // none, which desktops show as a generic one.
+  bool HasProgramIcon(unsigned long window) {
+    const std::vector<long> icon = probe.Cardinals(window, "_NET_WM_ICON");
+    return icon.size() > 2 && icon[0] == icon[1] && icon[0] >= 16 && icon[0] <= 256;
+  }
+
   void Dismiss(unsigned long window) {
     const Rect r = probe.Geometry(window);
     probe.MoveMouse(r.x + r.width / 2, r.y + r.height / 2);  // no window manager: focus follows the pointer
@@ -79,6 +86,7 @@ TEST_F(TipProgramTest, RefusesToRunWithoutTheClockOrWithoutATheme) {
     auto tip = Tip({"Default"});
     const unsigned long box = WindowOf(*tip, "提示：");
     ASSERT_NE(box, 0u) << "no refusal without a clock";
+    EXPECT_TRUE(HasProgramIcon(box));
     Dismiss(box);
     EXPECT_NE(tip->Wait(8000), -1000);
   }
@@ -128,7 +136,12 @@ TEST_F(TipProgramTest, AMissingMusicFileIsReportedThenThePopUpShows) {
 TEST_F(TipProgramTest, OneEditorPerUser) {
   ClockUp();
   auto first = Tip({"Default", "/Option"});
-  ASSERT_NE(WindowOf(*first, "您有一个提醒"), 0u);
+  const unsigned long preview = WindowOf(*first, "您有一个提醒");
+  ASSERT_NE(preview, 0u);
+  const unsigned long editor = WindowOf(*first, "提示窗口选项");
+  ASSERT_NE(editor, 0u);
+  EXPECT_TRUE(HasProgramIcon(editor));
+  EXPECT_TRUE(HasProgramIcon(preview));
   auto second = Tip({"Default", "/Option"});
   EXPECT_NE(second->Wait(8000), -1000) << "a second editor kept running";
   EXPECT_TRUE(probe.WindowsOfPid(second->pid()).empty());
