@@ -15,8 +15,8 @@ namespace kivo::platform {
 // Writes the area (x, y, width, height) of picture, which the window shows
 // at its top-left corner, onto the window. False, and nothing written, when
 // the window cannot take the pixels as they are (not shown, not on X, not a
-// 32-bit ARGB window, an opacity other than 255): the caller then has the
-// toolkit redraw the area.
+// 32-bit ARGB window, a screen scale, an opacity other than 255): the caller
+// then has the toolkit redraw the area.
 bool PushArea(GtkWidget* widget, const kivo::Picture& picture, int x, int y, int width, int height,
               uint8_t opacity);
 

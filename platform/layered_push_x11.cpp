@@ -14,6 +14,9 @@ bool PushArea(GtkWidget* widget, const kivo::Picture& picture, int x, int y, int
   if (x < 0 || y < 0 || x + width > picture.Width() || y + height > picture.Height()) return false;
   GdkWindow* window = gtk_widget_get_window(widget);
   if (!window || !GDK_IS_X11_WINDOW(window) || !gdk_window_is_viewable(window)) return false;
+  // Under a screen scale the toolkit enlarges the picture on its way to the
+  // window; only an unscaled window takes its pixels one to one.
+  if (gdk_window_get_scale_factor(window) != 1) return false;
   // A window of another depth would get its pixels converted: only the ARGB
   // visual takes the picture's premultiplied pixels unchanged.
   GdkVisual* visual = gdk_window_get_visual(window);
