@@ -1,6 +1,6 @@
 // The day-schedule load on a store of 100 000 reminders of all five rules.
 
-#include "core/remind/day_schedule.h"
+#include "core/remind/due_groups.h"
 #include "core/remind/task_store.h"
 
 #include <benchmark/benchmark.h>
@@ -56,7 +56,10 @@ void LoadSchedule(benchmark::State& state) {
   tm.tm_mday = 7;
   tm.tm_wday = 4;
   tm.tm_hour = static_cast<int>(state.range(0));
-  for (auto _ : state) benchmark::DoNotOptimize(kivo::LoadDaySchedule(path, tm));
+  // As the clock loads every minute: what fell due since the last minute,
+  // and the next group ahead.
+  const kivo::MinuteStamp now = kivo::StampOf(tm);
+  for (auto _ : state) benchmark::DoNotOptimize(kivo::LoadDueBatch(path, now - 1, now));
 }
 
 }  // namespace

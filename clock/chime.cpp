@@ -3,8 +3,6 @@
 #include "clock/clock_frame.h"
 #include "platform/sound.h"
 
-#include <wx/msgdlg.h>
-
 #include <cstdio>
 
 KivoSoundThread::KivoSoundThread(int hour) : wxThread(wxTHREAD_DETACHED), m_hour(hour) {}
@@ -23,11 +21,5 @@ wxThread::ExitCode KivoSoundThread::Entry() {
 
 void KivoClockFrame::StartHourlyChime() {
   if (!m_config.m_chime || m_tm.tm_min != 0) return;
-  auto* thread = new KivoSoundThread(m_tm.tm_hour);
-  if (thread->Create() != wxTHREAD_NO_ERROR) {
-    delete thread;  // never started, so it cannot delete itself
-    wxMessageBox(wxS(" Can't create thread !"), wxMessageBoxCaptionStr, wxOK | wxCENTRE);
-    return;
-  }
-  thread->Run();
+  StartWorker(new KivoSoundThread(m_tm.tm_hour));
 }

@@ -6,6 +6,7 @@
 #include "clock/remind/schedule_inbox.h"
 #include "core/net_time_notice.h"
 #include "core/time_text.h"
+#include "platform/channel_folder.h"
 #include "platform/launch.h"
 #include "platform/layered_window.h"
 #include "platform/notice.h"
@@ -14,6 +15,7 @@
 #include <wx/bmpbndl.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/msgdlg.h>
 #include <wx/windowid.h>
 
 KivoClockFrame* g_clockFrame = nullptr;
@@ -40,19 +42,41 @@ KivoClockFrame::KivoClockFrame(wxWindow* parent, wxWindowID id)
 
   InitLayeredWindow();
   ReadTime();
-  m_lastMinute = m_tm.tm_min;
+  m_lastMinute = kivo::StampOf(m_tm);
   Render();
   ArmNextTick();
-  LoadSchedule();
+  BeginReminders();
 
   // Companions find the clock here and hand it their results.
   m_endpoint.OnShow([this] { m_taskBarIcon.BringMenuBack(); });
-  m_endpoint.Start([this](int code) { OnNetTimeResult(code); },
-                   [this](std::function<void()> fn) { CallAfter(std::move(fn)); });
+  const bool endpointMade = m_endpoint.Start([this](int code) { OnNetTimeResult(code); },
+                                             [this](std::function<void()> fn) { CallAfter(std::move(fn)); });
 
   SetIcons(kivo::ProgramIcons());
   // The tray scales the picture down to its own icon size, never up.
   m_taskBarIcon.SetIcon(wxBitmapBundle::FromBitmap(kivo::ProgramIconBitmap(32)), wxS("Kivo日历时钟"));
+
+  // Told once, now that notices can be shown; everything else goes on.
+  if (!endpointMade || !m_tipBlock.valid())
+    ShowNotice(wxS("温馨提示："),
+               wxString::Format(wxS("无法在文件夹 %s 中建立与提醒窗口和网络校时模块的通信。提醒仍会照常弹出，"
+                                    "网络校时和提醒主题的修改暂时无法使用。"),
+                                wxString::FromUTF8(kivo::platform::ChannelFolder())));
+  m_config.OnFileTooLarge([this] {
+    ShowNotice(wxS("温馨提示："),
+               wxString::Format(wxS("设置文件 %s 大于 %d MB，只读取了其中一部分。为免损坏它，"
+                                    "设置的更改不会保存到这个文件中。"),
+                                m_config.m_fileName, static_cast<int>(KivoConfig::kMaxFileBytes >> 20)));
+  });
+}
+
+void KivoClockFrame::ShowReminderText(const std::u16string& text) {
+  // The text is in the block before the pop-up starts and reads it; without
+  // a block it goes with the pop-up, in its environment, so that no reminder
+  // is lost.
+  const std::string handOver = m_tipBlock.Write(text) ? std::string(kivo::platform::kTipTextVariable)
+                                                      : kivo::platform::TipTextEnvironment(text);
+  kivo::platform::StartCompanion("KivoTip", {m_config.m_theme.utf8_string()}, {handOver});
 }
 
 KivoClockFrame::~KivoClockFrame() {
@@ -121,13 +145,24 @@ void KivoClockFrame::ArmNextTick() {
   m_timer.Arm(kivo::DelayToNextTick(tm.tm_sec, now.tv_nsec, !m_ticksEverySecond));
 }
 
+bool KivoClockFrame::StartWorker(wxThread* thread) {
+  if (m_startThread(*thread)) return true;
+  delete thread;  // never started, so it cannot delete itself
+  wxMessageBox(wxS(" Can't create thread !"), wxMessageBoxCaptionStr, wxOK | wxCENTRE);
+  return false;
+}
+
 void KivoClockFrame::Tick() {
   ReadTime();
   RenderIfChanged();
-  if (m_tm.tm_min == m_lastMinute) return;
+  const kivo::MinuteStamp minute = kivo::StampOf(m_tm);
+  if (minute == m_lastMinute) {
+    FireDueReminders(false);  // a load may have arrived
+    return;
+  }
   // Recorded first: a message box of the per-minute work keeps the timer
   // running, and its ticks must not repeat that work.
-  m_lastMinute = m_tm.tm_min;
+  m_lastMinute = minute;
   StartHourlyChime();
   FireDueReminders();
 }

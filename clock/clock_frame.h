@@ -4,8 +4,9 @@
 // drives the redraw every tick and the per-minute work; handles dragging, the menu commands and closing.
 
 #include "clock/tray_icon.h"
+#include "clock/worker_thread.h"
 #include "core/config.h"
-#include "core/remind/day_schedule.h"
+#include "core/remind/due_groups.h"
 #include "platform/endpoint.h"
 #include "platform/shared_block.h"
 #include "platform/wake_timer.h"
@@ -70,19 +71,27 @@ class KivoClockFrame : public wxFrame {
   // and the hour's sound on a worker.
   void StartHourlyChime();
 
-  // Starts a background load of the next due group of reminders.
+  // Starts a background load of what is due (after the reminders changed).
   void LoadSchedule();
-  // The per-minute reminder work: reload a group still ahead, or fire the
-  // group due now and load the next one.
-  void FireDueReminders();
-  // A copy of the group loaded now (taken under its lock).
+  // The reminder work of a tick: on a new minute, and when a load has
+  // arrived, fires every group due since the last check (late ones in one
+  // pop-up) and loads what comes next.
+  void FireDueReminders(bool newMinute = true);
+  // The next group the last load found ahead (taken under its lock).
   DaySchedule CurrentSchedule() const;
+  // Starts a pop-up showing this text.
+  void ShowReminderText(const std::u16string& text);
+
+  // How worker threads start from now on: the system's way unless replaced.
+  void SetThreadStarter(kivo::ThreadStarter starter) { m_startThread = std::move(starter); }
 
   std::tm m_tm{};
   time_t m_now = 0;
   LayeredBlend m_blend;
   KivoConfig m_config;
-  int m_lastMinute = 0;
+  // The local minute of the last tick: any change (forward or back, or by
+  // whole hours) is a new minute.
+  kivo::MinuteStamp m_lastMinute = 0;
 
  private:
   // Composes and shows these texts of the skin, and keeps them as shown.
@@ -94,6 +103,12 @@ class KivoClockFrame : public wxFrame {
   // reminder can change: the next whole second, or the next whole minute
   // for a look without seconds.
   void ArmNextTick();
+  // Starts a worker that deletes itself when done; one that cannot start is
+  // deleted here and the user is told.
+  bool StartWorker(wxThread* thread);
+  // Resumes from the saved reminder state and starts the first load.
+  void BeginReminders();
+  void StartLoad(kivo::MinuteStamp from);
 
   void OnTimer();
   void OnClose(wxCloseEvent& event);
@@ -128,12 +143,16 @@ class KivoClockFrame : public wxFrame {
   // Loads hand their groups over through this; it outlives the window for
   // loads that finish after it closed.
   std::shared_ptr<struct ScheduleInbox> m_schedule;
+  kivo::ReminderEngine m_reminders;
+  // The reminder file as the last load found it; a change reloads.
+  std::string m_taskFileVersion;
   // The texts the clock shows now.
   std::vector<wxString> m_shownTexts;
   // Whether they can change within a minute (the clock shows seconds).
   bool m_ticksEverySecond = true;
   kivo::ClockComposer m_composer;
   kivo::platform::TipBlock m_tipBlock;
+  kivo::ThreadStarter m_startThread = kivo::StartSystemThread;
 
  public:
   // Declared last so that it goes first: the icon leaves the tray before

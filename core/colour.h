@@ -4,6 +4,8 @@
 
 #include <wx/string.h>
 
+#include <vector>
+
 namespace kivo {
 
 struct Rgba {
@@ -13,9 +15,18 @@ struct Rgba {
   }
 };
 
-// Accepts "#RRGGBB", "rgb(r, g, b)", "rgba(r, g, b, a)" and common English
-// colour names (case-insensitive). False leaves colour untouched.
+// Accepts "#RRGGBB", "rgb(r, g, b)", "rgba(r, g, b, a)" and the English
+// colour names of the toolkit's colour database (case-insensitive, GRAY for
+// GREY). False leaves colour untouched.
 bool ParseColour(const wxString& text, Rgba& colour);
+
+struct NamedColour {
+  const char* name;  // upper case, words separated by one blank
+  unsigned char red, green, blue;
+};
+
+// Every colour name ParseColour knows, with its value.
+std::vector<NamedColour> ColourNames();
 
 // "#RRGGBB" with upper-case digits.
 wxString FormatHtmlColour(const Rgba& colour);

@@ -100,12 +100,8 @@ std::string TidyEntries(const std::string& text) {
   return out;
 }
 
-// A configuration built from the file as it is now: absent or unreadable reads
-// as empty, any byte-order mark picks the encoding.
-std::unique_ptr<wxFileConfig> OpenConfig(const wxString& fileName) {
-  std::string bytes;
-  kivo::ReadWholeFile(std::string(fileName.utf8_str()), bytes);
-  const std::string text = TidyEntries(kivo::DecodeTextFile(bytes));
+// A configuration built from text: any byte-order mark picks the encoding.
+std::unique_ptr<wxFileConfig> ConfigFromText(const std::string& text) {
   wxMemoryInputStream in(text.data(), text.size());
   auto cfg = std::make_unique<wxFileConfig>(in, wxConvUTF8);
   // "$HOME" in a theme or server name is a name, not a variable.
@@ -116,8 +112,7 @@ std::unique_ptr<wxFileConfig> OpenConfig(const wxString& fileName) {
 int ReadInt(wxFileConfig& cfg, const wxString& key, int def) {
   wxString text;
   long value = 0;
-  if (!cfg.Read(key, &text) || !kivo::ParseWholeLong(std::string(text.utf8_str()), value))
-    return def;
+  if (!cfg.Read(key, &text) || !kivo::ParseWholeLong(std::string(text.utf8_str()), value)) return def;
   if (value < INT_MIN || value > INT_MAX) return def;
   return static_cast<int>(value);
 }
@@ -125,8 +120,7 @@ int ReadInt(wxFileConfig& cfg, const wxString& key, int def) {
 double ReadDouble(wxFileConfig& cfg, const wxString& key, double def) {
   wxString text;
   double value = 0;
-  if (!cfg.Read(key, &text) || !kivo::ParseWholeDouble(std::string(text.utf8_str()), value))
-    return def;
+  if (!cfg.Read(key, &text) || !kivo::ParseWholeDouble(std::string(text.utf8_str()), value)) return def;
   return value;
 }
 
@@ -141,12 +135,38 @@ void WriteInt(wxFileConfig& cfg, const wxString& key, int value) {
 
 }  // namespace
 
-KivoConfig::KivoConfig(const wxString& fileName) : m_fileName(fileName) { Load(); }
+KivoConfig::KivoConfig(const wxString& fileName) : m_fileName(fileName) {
+  Load();
+}
 
 KivoConfig::~KivoConfig() = default;
 
+// The file as it is now. Absent reads as empty, and so does one that cannot
+// be read, which no save may then replace; of a file over the limit the
+// lines within it are read, and no save may replace it either.
+std::unique_ptr<wxFileConfig> KivoConfig::Open(bool& mayBeSaved) {
+  std::string bytes;
+  const kivo::FileRead read = kivo::ReadFileUpTo(std::string(m_fileName.utf8_str()), bytes, kMaxFileBytes);
+  mayBeSaved = read == kivo::FileRead::Ok || read == kivo::FileRead::Absent;
+  std::string text = kivo::DecodeTextFile(bytes);
+  if (read == kivo::FileRead::TooLarge) {
+    text.resize(text.rfind('\n') + 1);  // npos + 1: nothing
+    if (!m_foundTooLarge) {
+      m_foundTooLarge = true;
+      if (m_onTooLarge) m_onTooLarge();
+    }
+  }
+  return ConfigFromText(TidyEntries(text));
+}
+
+void KivoConfig::OnFileTooLarge(std::function<void()> notify) {
+  m_onTooLarge = std::move(notify);
+  if (m_foundTooLarge && m_onTooLarge) m_onTooLarge();
+}
+
 void KivoConfig::Load() {
-  auto cfg = OpenConfig(m_fileName);
+  bool mayBeSaved = false;
+  auto cfg = Open(mayBeSaved);
   m_x = ReadInt(*cfg, kKeyX, 0);
   m_y = ReadInt(*cfg, kKeyY, 0);
   ReadAppearance(*cfg);
@@ -167,13 +187,16 @@ void KivoConfig::ReadAppearance(wxFileConfig& cfg) {
 }
 
 void KivoConfig::ReloadAppearance() {
-  auto cfg = OpenConfig(m_fileName);
+  bool mayBeSaved = false;
+  auto cfg = Open(mayBeSaved);
   ReadAppearance(*cfg);
   m_ntpServer = ReadString(*cfg, kKeyNtp, kDefaultNtpServer);
 }
 
 bool KivoConfig::Update(const std::function<void(wxFileConfig&)>& write) {
-  auto cfg = OpenConfig(m_fileName);
+  bool mayBeSaved = false;
+  auto cfg = Open(mayBeSaved);
+  if (!mayBeSaved) return false;
   write(*cfg);
   wxStringOutputStream out(nullptr, wxConvUTF8);
   if (!cfg->Save(out, wxConvUTF8)) return false;

@@ -9,6 +9,7 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <memory>
 
 class wxFileConfig;
 
@@ -34,6 +35,13 @@ class KivoConfig {
   // Loads the skin's background picture (see skin.h for where it is looked up).
   void LoadBackground();
 
+  // A settings file larger than this is read only up to its last line within
+  // the limit and never saved: a save would write back only that part.
+  static constexpr size_t kMaxFileBytes = 1u << 20;
+  // Called once, the first time the file is found larger than kMaxFileBytes
+  // (at once when that happened before).
+  void OnFileTooLarge(std::function<void()> notify);
+
   kivo::Picture m_background;
   int m_bgWidth = 0;
   int m_bgHeight = 0;
@@ -52,6 +60,10 @@ class KivoConfig {
   wxString m_fileName;
 
  private:
+  std::unique_ptr<wxFileConfig> Open(bool& mayBeSaved);
   void ReadAppearance(wxFileConfig& cfg);
   bool Update(const std::function<void(wxFileConfig&)>& write);
+
+  bool m_foundTooLarge = false;
+  std::function<void()> m_onTooLarge;
 };

@@ -102,10 +102,14 @@ void OptionsModel::SetOpacity(int opacity) {
 }
 
 void OptionsModel::ClockSkinEdited(bool accepted) {
-  if (accepted)
+  if (accepted) {
     m_host.Config().m_skin.Save();
-  else
-    m_host.ApplyTheme();
+    return;
+  }
+  // The clock still shows the dropped edits; it may not change by itself
+  // for a minute.
+  m_host.ApplyTheme();
+  m_host.Render();
 }
 
 void OptionsModel::EditTipSkin() { m_host.LaunchTipEditor(m_host.Config().m_theme); }

@@ -69,7 +69,7 @@ class OptionsModel {
   void SetOpacity(int opacity);
 
   // After the clock-skin editor closed: OK writes the edited skin to its
-  // file, anything else reads the theme back from its files. No redraw.
+  // file, anything else reads the theme back from its files and redraws.
   void ClockSkinEdited(bool accepted);
   // Starts the pop-up's skin editor for the theme chosen now.
   void EditTipSkin();

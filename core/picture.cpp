@@ -1,10 +1,82 @@
 #include "core/picture.h"
 
 #include <cairo.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace kivo {
+namespace {
+
+class File {
+ public:
+  explicit File(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
+  ~File() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  bool IsOpen() const { return m_fd >= 0; }
+
+  // Exactly n bytes, or false.
+  bool Read(unsigned char* out, size_t n) {
+    while (n > 0) {
+      const ssize_t got = ::read(m_fd, out, n);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return false;
+      out += got;
+      n -= static_cast<size_t>(got);
+    }
+    return true;
+  }
+
+  static cairo_status_t ReadFor(void* self, unsigned char* out, unsigned int n) {
+    return static_cast<File*>(self)->Read(out, n) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_READ_ERROR;
+  }
+
+ private:
+  int m_fd;
+};
+
+uint32_t BigEndian32(const unsigned char* p) {
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+         static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+// The signature and the image header chunk that a PNG must begin with, and
+// a size within the limits.
+bool HeaderAcceptable(const unsigned char (&head)[24]) {
+  static const unsigned char kStart[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                           0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+  if (std::memcmp(head, kStart, sizeof kStart) != 0) return false;
+  const uint32_t width = BigEndian32(head + 16);
+  const uint32_t height = BigEndian32(head + 20);
+  return width > 0 && height > 0 && width <= static_cast<uint32_t>(Picture::kMaxSide) &&
+         height <= static_cast<uint32_t>(Picture::kMaxSide) &&
+         static_cast<long>(width) * static_cast<long>(height) <= Picture::kMaxPixels;
+}
+
+// cairo reads the stream from its first byte: the header is handed over again.
+struct HeaderThenFile {
+  const unsigned char* head;
+  size_t left;
+  File* file;
+
+  static cairo_status_t Read(void* self, unsigned char* out, unsigned int n) {
+    auto* s = static_cast<HeaderThenFile*>(self);
+    const size_t fromHead = std::min<size_t>(s->left, n);
+    std::memcpy(out, s->head, fromHead);
+    s->head += fromHead;
+    s->left -= fromHead;
+    return fromHead == n ? CAIRO_STATUS_SUCCESS : File::ReadFor(s->file, out + fromHead, n - fromHead);
+  }
+};
+
+}  // namespace
 
 Picture::Picture(int width, int height) {
   if (width <= 0 || height <= 0) return;
@@ -32,9 +104,14 @@ Picture& Picture::operator=(Picture&& other) noexcept {
 
 Picture Picture::LoadPng(const std::string& path) {
   Picture p;
-  cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
-  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
-      cairo_image_surface_get_width(s) <= 0 || cairo_image_surface_get_height(s) <= 0) {
+  // Checked and decoded from one open file, so it cannot be swapped between.
+  File file(path);
+  unsigned char head[24];
+  if (!file.IsOpen() || !file.Read(head, sizeof head) || !HeaderAcceptable(head)) return p;
+  HeaderThenFile stream{head, sizeof head, &file};
+  cairo_surface_t* s = cairo_image_surface_create_from_png_stream(&HeaderThenFile::Read, &stream);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS || cairo_image_surface_get_width(s) <= 0 ||
+      cairo_image_surface_get_height(s) <= 0) {
     cairo_surface_destroy(s);
     return p;
   }
@@ -54,9 +131,15 @@ Picture Picture::LoadPng(const std::string& path) {
   return p;
 }
 
-int Picture::Width() const { return m_surface ? cairo_image_surface_get_width(m_surface) : 0; }
-int Picture::Height() const { return m_surface ? cairo_image_surface_get_height(m_surface) : 0; }
-int Picture::Stride() const { return m_surface ? cairo_image_surface_get_stride(m_surface) : 0; }
+int Picture::Width() const {
+  return m_surface ? cairo_image_surface_get_width(m_surface) : 0;
+}
+int Picture::Height() const {
+  return m_surface ? cairo_image_surface_get_height(m_surface) : 0;
+}
+int Picture::Stride() const {
+  return m_surface ? cairo_image_surface_get_stride(m_surface) : 0;
+}
 
 const uint8_t* Picture::Data() const {
   if (!m_surface) return nullptr;

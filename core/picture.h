@@ -21,8 +21,14 @@ class Picture {
   Picture(const Picture&) = delete;
   Picture& operator=(const Picture&) = delete;
 
+  // Pictures larger than this are refused by their header, before anything
+  // is decoded: a few kilobytes of PNG can describe gigabytes of pixels. No
+  // clock or pop-up needs more than a 4K screen's worth.
+  static constexpr int kMaxSide = 8192;
+  static constexpr long kMaxPixels = 4096L * 4096L;
+
   // Loads a PNG file with its alpha channel; an empty picture when the file
-  // is absent, unreadable or not a PNG.
+  // is absent, unreadable, not a PNG or larger than the limits above.
   static Picture LoadPng(const std::string& path);
 
   bool IsOk() const { return m_surface != nullptr; }

@@ -9,12 +9,24 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace kivo::skinxml {
 
-// The parsed file, or nullptr when it is absent or does not parse to the end
-// (broken UTF-8 reads as replacement characters; a byte-order mark picks the
-// encoding).
+// Deepest nesting of elements a file may have. The parser descends one call
+// per level, and a theme nested some ten thousand levels deep would overflow
+// the stack; skins need three.
+constexpr size_t kMaxDepth = 256;
+
+// How deep TinyXML would descend into the elements of this UTF-8 text: its
+// rules for names, attributes, comments, CDATA, declarations and other "<!"
+// and "<?" tags are followed, and counting ends where it would stop with an
+// error, or as soon as the depth passes limit.
+size_t ElementDepth(std::string_view text, size_t limit = kMaxDepth);
+
+// The parsed file, or nullptr when it is absent, nested deeper than
+// kMaxDepth or does not parse to the end (broken UTF-8 reads as replacement
+// characters; a byte-order mark picks the encoding).
 std::unique_ptr<TiXmlDocument> ParseFile(const std::string& path);
 // The first child "ApplictionConfig" of a parsed file, or nullptr.
 const TiXmlElement* Root(const TiXmlDocument* doc);

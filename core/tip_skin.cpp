@@ -78,4 +78,9 @@ std::string MusicPath(const wxString& theme, const wxString& name) {
   return name.StartsWith("/") ? sx::Utf8(name) : ThemeFilePath(theme, name);
 }
 
+MusicPlay PlayModeEffect(int playMode) {
+  if (playMode == 0) return MusicPlay::None;
+  return playMode == 2 ? MusicPlay::Repeat : MusicPlay::Once;
+}
+
 }  // namespace kivo

@@ -53,4 +53,10 @@ std::string TipSkinToXml(const KivoTipSkin& skin);
 // lies in the theme folder.
 std::string MusicPath(const wxString& theme, const wxString& name);
 
+// What the pop-up does with a play mode: 0 plays nothing, 2 repeats, and any
+// other value a file may hold plays once. The values match the editor's
+// choices.
+enum class MusicPlay { None = 0, Once = 1, Repeat = 2 };
+MusicPlay PlayModeEffect(int playMode);
+
 }  // namespace kivo

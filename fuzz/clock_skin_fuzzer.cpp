@@ -1,15 +1,35 @@
 // The clock skin file as a theme folder holds it: any bytes, any encoding.
 #include "core/skin.h"
+#include "core/skin_xml.h"
 #include "core/tests/skin_compare.h"
 #include "core/text.h"
 #include "core/time_names.h"
 #include "core/time_text.h"
 #include "fuzz/fuzz_support.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
 namespace {
+
+size_t TreeDepth(const TiXmlNode* node) {
+  size_t deepest = 0;
+  for (const TiXmlElement* e = node->FirstChildElement(); e; e = e->NextSiblingElement())
+    deepest = std::max(deepest, 1 + TreeDepth(e));
+  return deepest;
+}
+
+// The depth counted before parsing is never below what the parser built
+// (the parser runs only where the count lets it, as the reader does).
+void CheckDepthCount(std::string_view bytes) {
+  const std::string text = kivo::DecodeTextFile(bytes);
+  const size_t counted = kivo::skinxml::ElementDepth(text);
+  if (counted > kivo::skinxml::kMaxDepth) return;
+  TiXmlDocument doc;
+  doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+  if (!doc.Error()) kivo::fuzz::Check(TreeDepth(&doc) <= counted, "the depth count is not below the tree's");
+}
 
 KivoSkin Loaded() {
   KivoSkin skin;
@@ -20,7 +40,9 @@ KivoSkin Loaded() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  kivo::fuzz::WriteInput("Skin/F/ClockSkin.xml", std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  CheckDepthCount(bytes);
+  kivo::fuzz::WriteInput("Skin/F/ClockSkin.xml", bytes);
   KivoSkin first = Loaded();
   // The first save settles what the file cannot carry as read (names made
   // valid tags, blanks condensed, numbers rounded); from then on saving and

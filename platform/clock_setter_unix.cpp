@@ -1,5 +1,7 @@
 #include "platform/clock_setter.h"
 
+#include "platform/glib_handle.h"
+
 #include <gio/gio.h>
 
 #include <cerrno>
@@ -27,24 +29,20 @@ GDBusConnection* TimeServiceBus(GError** error) {
 }  // namespace
 
 bool SetClockThroughTimeService(int64_t usecUtc) {
-  GError* error = nullptr;
-  GDBusConnection* bus = TimeServiceBus(&error);
+  GErrorRef error;
+  const GObjectRef<GDBusConnection> bus(TimeServiceBus(error.replace()));
   if (!bus) {
-    std::fprintf(stderr, "KivoNTP: no bus for the time service: %s\n", error->message);
-    g_error_free(error);
+    std::fprintf(stderr, "KivoNTP: no bus for the time service: %s\n", error.get()->message);
     return false;
   }
-  GVariant* reply = g_dbus_connection_call_sync(
-      bus, "org.freedesktop.timedate1", "/org/freedesktop/timedate1", "org.freedesktop.timedate1", "SetTime",
-      g_variant_new("(xbb)", static_cast<gint64>(usecUtc), FALSE, TRUE), nullptr,
-      G_DBUS_CALL_FLAGS_ALLOW_INTERACTIVE_AUTHORIZATION, kTimeServiceTimeoutMs, nullptr, &error);
-  g_object_unref(bus);
+  const GVariantRef reply(g_dbus_connection_call_sync(
+      bus.get(), "org.freedesktop.timedate1", "/org/freedesktop/timedate1", "org.freedesktop.timedate1",
+      "SetTime", g_variant_new("(xbb)", static_cast<gint64>(usecUtc), FALSE, TRUE), nullptr,
+      G_DBUS_CALL_FLAGS_ALLOW_INTERACTIVE_AUTHORIZATION, kTimeServiceTimeoutMs, nullptr, error.replace()));
   if (!reply) {
-    std::fprintf(stderr, "KivoNTP: the time service did not set the clock: %s\n", error->message);
-    g_error_free(error);
+    std::fprintf(stderr, "KivoNTP: the time service did not set the clock: %s\n", error.get()->message);
     return false;
   }
-  g_variant_unref(reply);
   return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The running clock's per-user endpoint: a Unix-domain stream socket in a
-// private folder through which the companion programs find the clock and
-// hand it result codes. A line "1124 <code>\n" is handled by the clock on its
+// The running clock's per-user endpoint: a Unix-domain stream socket in the
+// per-user channel folder through which the companion programs find the
+// clock and hand it result codes. A line "1124 <code>\n" is handled by the clock on its
 // GUI thread and answered "OK\n" once handled. A line "SHOW\n" (sent by a
 // second start of KivoClock) asks the clock to bring its menu back within
 // reach; it is handled and answered the same way, and answered "ERR\n" by an
@@ -13,7 +13,8 @@
 
 namespace kivo::platform {
 
-// $XDG_RUNTIME_DIR/KivoClock/clock.sock, or /tmp/KivoClock-<uid>/clock.sock.
+// "clock.sock" in the per-user channel folder (channel_folder.h); empty
+// without one.
 std::string ClockEndpointPath();
 
 class ClockEndpoint {
@@ -28,8 +29,10 @@ class ClockEndpoint {
   ClockEndpoint(const ClockEndpoint&) = delete;
   ClockEndpoint& operator=(const ClockEndpoint&) = delete;
 
-  // Serves the endpoint from a background thread; a socket left by a clock
-  // that died is replaced. False when the folder is unsafe or binding fails.
+  // Serves the endpoint from a background thread, every client at once, each
+  // given about 2 s to send its line; a socket left by a clock that died is
+  // replaced. Peers of other users are refused. False when the folder cannot
+  // be made or is not this user's, or binding fails.
   bool Start(Handler handler, Dispatcher dispatcher);
   // Serves "SHOW" too, from the next Start on.
   void OnShow(ShowHandler handler);
@@ -41,19 +44,24 @@ class ClockEndpoint {
   ShowHandler m_showHandler;
 };
 
+// The client side trusts only a folder of this user's own and a server
+// running as this user; connecting and reading both end by a deadline, and
+// a clock that does not answer in time counts as no clock.
 enum class SendResult { Ok, NoClock, Failed };
 
-// Sends "1124 <code>" and waits (up to timeoutMs) for the clock's answer.
+// Sends "1124 <code>" and waits (up to timeoutMs in all) for the clock's
+// answer: Failed when it answered other than "OK".
 SendResult SendResultToClock(int code, int timeoutMs = 10000);
 
 // Sends "SHOW": true when the clock answered that it handled it.
 bool AskClockToShow(int timeoutMs = 10000);
 
-// Whether a clock of this user serves the endpoint now.
+// Whether a clock of this user serves the endpoint now (a connection within
+// a few seconds).
 bool ClockIsRunning();
 
 // Sends one raw line and returns the answer line without its line feed
-// (empty when there was none).
+// (empty when there was none within timeoutMs).
 std::string SendLineToClock(const std::string& line, int timeoutMs);
 
 }  // namespace kivo::platform

@@ -12,8 +12,10 @@ std::string ExecutableFolder();
 
 // Starts the companion program of that name (e.g. "KivoTip") from the
 // running executable's folder; each argument reaches it as one argument,
-// whatever blanks or shell characters it holds. Returns whether it started.
-bool StartCompanion(const std::string& program, const std::vector<std::string>& arguments);
+// whatever blanks or shell characters it holds; environment changes its
+// environment as SpawnDetached (spawn.h) says. Returns whether it started.
+bool StartCompanion(const std::string& program, const std::vector<std::string>& arguments,
+                    const std::vector<std::string>& environment = {});
 
 // Starts what a run-a-program reminder names. An executable file is started
 // with the argument words; a name without "/" that is no file in the working

@@ -1,5 +1,6 @@
 #include "platform/launch.h"
 
+#include "platform/glib_handle.h"
 #include "platform/spawn.h"
 
 #include <gio/gio.h>
@@ -8,28 +9,16 @@
 #include <unistd.h>
 
 #include <climits>
-#include <memory>
 
 namespace kivo::platform {
 namespace {
-
-struct GFreeDeleter {
-  void operator()(gchar* p) const { g_free(p); }
-};
-using GChars = std::unique_ptr<gchar, GFreeDeleter>;
-
-struct GErrorDeleter {
-  void operator()(GError* e) const { g_error_free(e); }
-};
 
 bool OpenWithDefaultApplication(const std::string& path) {
   GChars absolute(g_canonicalize_filename(path.c_str(), nullptr));
   GChars uri(g_filename_to_uri(absolute.get(), nullptr, nullptr));
   if (!uri) return false;
-  GError* error = nullptr;
-  const bool ok = g_app_info_launch_default_for_uri(uri.get(), nullptr, &error);
-  std::unique_ptr<GError, GErrorDeleter> owned(error);
-  return ok;
+  GErrorRef error;
+  return g_app_info_launch_default_for_uri(uri.get(), nullptr, error.replace());
 }
 
 }  // namespace
@@ -41,10 +30,11 @@ std::string ExecutableFolder() {
   return slash == 0 ? "/" : exe.substr(0, slash);
 }
 
-bool StartCompanion(const std::string& program, const std::vector<std::string>& arguments) {
+bool StartCompanion(const std::string& program, const std::vector<std::string>& arguments,
+                    const std::vector<std::string>& environment) {
   const std::string folder = ExecutableFolder();
   if (folder.empty()) return false;
-  return SpawnDetached(folder + "/" + program, arguments);
+  return SpawnDetached(folder + "/" + program, arguments, environment);
 }
 
 bool StartProgram(const std::string& path, const std::vector<std::string>& arguments) {

@@ -1,13 +1,13 @@
 #include "platform/layered_window.h"
 
+#include "core/pixel_regions.h"
 #include "platform/layered_push.h"
 
 #include <gtk/gtk.h>
 #include <wx/frame.h>
 #include <wx/toplevel.h>
 
-#include <algorithm>
-#include <cstring>
+#include <utility>
 #include <vector>
 
 namespace kivo::platform {
@@ -34,7 +34,7 @@ struct LayeredState {
   int width = 0, height = 0;
   // Pixels of alpha above 0; nullptr before the first picture.
   cairo_region_t* opaque = nullptr;
-  std::vector<cairo_rectangle_int_t> opaqueRects;
+  std::vector<kivo::PixelRect> opaqueRects;
 
   ~LayeredState() {
     if (opaque) cairo_region_destroy(opaque);
@@ -51,79 +51,11 @@ LayeredState* State(wxTopLevelWindow* window) {
   return static_cast<LayeredState*>(g_object_get_data(G_OBJECT(Widget(window)), kStateKey));
 }
 
-// Rectangles covering the pixels with alpha above 0: runs of such pixels,
-// with equal runs of neighbouring rows merged into one rectangle. (GDK's own
-// helper counts pixels below half alpha as outside.)
-std::vector<cairo_rectangle_int_t> OpaqueRectangles(const kivo::Picture& picture) {
-  std::vector<cairo_rectangle_int_t> rects;
-  const uint8_t* data = picture.Data();
-  if (!data) return rects;
-  const int w = picture.Width(), h = picture.Height(), stride = picture.Stride();
-  size_t lastRowStart = 0, lastRowEnd = 0;  // the previous row's runs in rects
-  for (int y = 0; y < h; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
-    const size_t rowStart = rects.size();
-    for (int x = 0; x < w;) {
-      while (x < w && (row[x] >> 24) == 0) ++x;
-      const int start = x;
-      while (x < w && (row[x] >> 24) != 0) ++x;
-      if (x > start) rects.push_back({start, y, x - start, 1});
-    }
-    const size_t count = rects.size() - rowStart;
-    bool same = count > 0 && count == lastRowEnd - lastRowStart;
-    for (size_t i = 0; same && i < count; ++i) {
-      const auto &a = rects[lastRowStart + i], &b = rects[rowStart + i];
-      same = a.x == b.x && a.width == b.width && a.y + a.height == y;
-    }
-    if (same) {
-      for (size_t i = 0; i < count; ++i) ++rects[lastRowStart + i].height;
-      rects.resize(rowStart);
-    } else {
-      lastRowStart = rowStart;
-      lastRowEnd = rects.size();
-    }
-  }
-  return rects;
-}
-
-// Whether any pixel inside area turned from transparent to not, or back.
-bool OpacityChanged(const kivo::Picture& a, const kivo::Picture& b, const cairo_rectangle_int_t& area) {
-  for (int y = area.y; y < area.y + area.height; ++y) {
-    const auto* ra = reinterpret_cast<const uint32_t*>(a.Data() + y * a.Stride());
-    const auto* rb = reinterpret_cast<const uint32_t*>(b.Data() + y * b.Stride());
-    for (int x = area.x; x < area.x + area.width; ++x)
-      if (((ra[x] >> 24) == 0) != ((rb[x] >> 24) == 0)) return true;
-  }
-  return false;
-}
-
-bool SameRectangles(const std::vector<cairo_rectangle_int_t>& a,
-                    const std::vector<cairo_rectangle_int_t>& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto& p, const auto& q) {
-           return p.x == q.x && p.y == q.y && p.width == q.width && p.height == q.height;
-         });
-}
-
-// The smallest rectangle holding every pixel that differs between two
-// pictures of the same size; empty when they are equal.
-cairo_rectangle_int_t ChangedArea(const kivo::Picture& a, const kivo::Picture& b) {
-  const int w = a.Width(), h = a.Height(), stride = a.Stride();
-  int top = h, bottom = -1, left = w, right = -1;
-  for (int y = 0; y < h; ++y) {
-    const auto* ra = reinterpret_cast<const uint32_t*>(a.Data() + y * stride);
-    const auto* rb = reinterpret_cast<const uint32_t*>(b.Data() + y * stride);
-    if (std::memcmp(ra, rb, static_cast<size_t>(w) * 4) == 0) continue;
-    top = std::min(top, y);
-    bottom = y;
-    int x = 0;
-    while (ra[x] == rb[x]) ++x;
-    left = std::min(left, x);
-    x = w - 1;
-    while (ra[x] == rb[x]) --x;
-    right = std::max(right, x);
-  }
-  if (bottom < 0) return {0, 0, 0, 0};
-  return {left, top, right - left + 1, bottom - top + 1};
+cairo_region_t* RegionOf(const std::vector<kivo::PixelRect>& rects) {
+  std::vector<cairo_rectangle_int_t> cairoRects;
+  cairoRects.reserve(rects.size());
+  for (const kivo::PixelRect& r : rects) cairoRects.push_back({r.x, r.y, r.width, r.height});
+  return cairo_region_create_rectangles(cairoRects.data(), static_cast<int>(cairoRects.size()));
 }
 
 void ApplyShapes(GtkWidget* widget, LayeredState* st) {
@@ -263,17 +195,16 @@ kivo::Picture UpdateLayered(wxTopLevelWindow* window, kivo::Picture picture, uin
   const bool sameSize = st->picture.IsOk() && picture.IsOk() && st->picture.Width() == w &&
                         st->picture.Height() == h && st->picture.Stride() == picture.Stride();
   // A tick usually changes a few texts: only their area is drawn again.
-  const cairo_rectangle_int_t changed = sameSize && opacity == st->opacity
-                                            ? ChangedArea(st->picture, picture)
-                                            : cairo_rectangle_int_t{0, 0, w, h};
+  const kivo::PixelRect changed = sameSize && opacity == st->opacity ? kivo::ChangedArea(st->picture, picture)
+                                                                     : kivo::PixelRect{0, 0, w, h};
   // Shapes go to the display server only when the opaque pixels moved.
   bool newShape = false;
-  if (!sameSize || OpacityChanged(st->picture, picture, changed)) {
-    std::vector<cairo_rectangle_int_t> rects = OpaqueRectangles(picture);
-    newShape = !st->opaque || !SameRectangles(rects, st->opaqueRects);
+  if (!sameSize || kivo::OpacityChanged(st->picture, picture, changed)) {
+    std::vector<kivo::PixelRect> rects = kivo::OpaqueRectangles(picture);
+    newShape = !st->opaque || rects != st->opaqueRects;
     if (newShape) {
       if (st->opaque) cairo_region_destroy(st->opaque);
-      st->opaque = cairo_region_create_rectangles(rects.data(), static_cast<int>(rects.size()));
+      st->opaque = RegionOf(rects);
       st->opaqueRects = std::move(rects);
     }
   }

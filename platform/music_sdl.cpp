@@ -1,5 +1,6 @@
 #include "platform/music.h"
 
+#include "platform/sdl_audio.h"
 #include "platform/sdl_library.h"
 
 namespace kivo::platform {
@@ -15,11 +16,9 @@ struct MusicPlayer::Impl {
       sdl->FreeMusic(music);
     }
     if (audioOpen) {
-      sdl->CloseAudio();
+      CloseMixerAudio(*sdl);
       sdl->MixQuit();
-      sdl->QuitSubSystem(SDL_INIT_AUDIO);
     }
-    if (sdl) sdl->QuitIfIdle();
   }
 };
 
@@ -32,13 +31,8 @@ MusicPlayer::OpenResult MusicPlayer::Open(const std::string& path) {
   Close();
   auto impl = std::make_unique<Impl>();
   const SdlLibrary* sdl = impl->sdl.get();
-  if (!sdl || sdl->InitSubSystem(SDL_INIT_AUDIO) != 0) return OpenResult::NoDevice;
+  if (!sdl || !OpenMixerAudio(*sdl, 2048)) return OpenResult::NoDevice;
   sdl->MixInit(MIX_INIT_MP3 | MIX_INIT_OGG);
-  if (sdl->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
-    sdl->MixQuit();
-    sdl->QuitSubSystem(SDL_INIT_AUDIO);
-    return OpenResult::NoDevice;
-  }
   impl->audioOpen = true;
   impl->music = sdl->LoadMUS(path.c_str());
   m_impl = std::move(impl);

@@ -1,5 +1,7 @@
 #include "platform/notice.h"
 
+#include "platform/glib_handle.h"
+
 #include <gio/gio.h>
 
 namespace kivo::platform {
@@ -25,12 +27,8 @@ const char* IconName(int kind) {
 }  // namespace
 
 bool DesktopNotices::Show(const wxString& title, const wxString& text, int kind, int timeoutMs) {
-  GError* error = nullptr;
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-  if (!bus) {
-    g_clear_error(&error);
-    return false;
-  }
+  const GObjectRef<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+  if (!bus) return false;
   GVariantBuilder actions;
   g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
   GVariantBuilder hints;
@@ -38,17 +36,13 @@ bool DesktopNotices::Show(const wxString& title, const wxString& text, int kind,
   GVariant* args = g_variant_new("(susssasa{sv}i)", u8"Kivo日历时钟", m_lastId, IconName(kind),
                                  static_cast<const char*>(title.utf8_str()),
                                  static_cast<const char*>(text.utf8_str()), &actions, &hints, timeoutMs);
-  GVariant* reply = g_dbus_connection_call_sync(
-      bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications", "org.freedesktop.Notifications",
-      "Notify", args, G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr, &error);
-  g_object_unref(bus);
-  if (!reply) {
-    g_clear_error(&error);
-    return false;
-  }
+  const GVariantRef reply(g_dbus_connection_call_sync(
+      bus.get(), "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+      "org.freedesktop.Notifications", "Notify", args, G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE,
+      kCallTimeoutMs, nullptr, nullptr));
+  if (!reply) return false;
   guint32 id = 0;
-  g_variant_get(reply, "(u)", &id);
-  g_variant_unref(reply);
+  g_variant_get(reply.get(), "(u)", &id);
   m_lastId = id;
   return true;
 }

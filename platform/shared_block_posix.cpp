@@ -1,65 +1,84 @@
 #include "platform/shared_block.h"
 
+#include "core/text.h"
 #include "core/utf16.h"
+#include "platform/channel_folder.h"
+#include "platform/unique_fd.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace kivo::platform {
 namespace {
 
-bool OwnedByUs(int fd, struct stat& st) {
-  return ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid();
+// Opened without following a link; a regular file of this user or nothing.
+UniqueFd OpenOurs(const std::string& path, int flags, struct stat& st) {
+  UniqueFd fd(::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600));
+  if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+    return UniqueFd();
+  return fd;
 }
 
 }  // namespace
 
-std::string TipBlockName() {
-  return "/KivoClockTip-" + std::to_string(::getuid());
+std::string TipBlockPath() {
+  const std::string folder = ChannelFolder();
+  return folder.empty() ? std::string() : folder + "/tip-block";
 }
 
 TipBlock::~TipBlock() {
   Release();
 }
 
-TipBlock::TipBlock(TipBlock&& o) noexcept : m_fd(std::move(o.m_fd)), m_name(std::exchange(o.m_name, {})) {}
+TipBlock::TipBlock(TipBlock&& o) noexcept
+    : m_view(std::exchange(o.m_view, nullptr)), m_path(std::exchange(o.m_path, {})) {}
 
 TipBlock& TipBlock::operator=(TipBlock&& o) noexcept {
   if (this != &o) {
     Release();
-    m_fd = std::move(o.m_fd);
-    m_name = std::exchange(o.m_name, {});
+    m_view = std::exchange(o.m_view, nullptr);
+    m_path = std::exchange(o.m_path, {});
   }
   return *this;
 }
 
 void TipBlock::Release() {
-  if (m_fd.valid()) ::shm_unlink(m_name.c_str());
-  m_fd.reset();
-  m_name.clear();
+  if (m_view) {
+    ::munmap(m_view, kTipBlockBytes);
+    ::unlink(m_path.c_str());
+  }
+  m_view = nullptr;
+  m_path.clear();
 }
 
-bool TipBlock::Create(const std::string& name) {
+bool TipBlock::Create(const std::string& path) {
   Release();
-  UniqueFd fd(::shm_open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  if (path.empty() || !PrepareChannelFolder(FolderOf(path))) return false;
   struct stat st;
-  if (!fd.valid() || !OwnedByUs(fd.get(), st)) return false;
+  const UniqueFd fd = OpenOurs(path, O_RDWR | O_CREAT, st);
+  if (!fd.valid()) return false;
   if ((st.st_mode & 07777) != 0600 && ::fchmod(fd.get(), 0600) != 0) return false;
   if (st.st_size != static_cast<off_t>(kTipBlockBytes) && ::ftruncate(fd.get(), kTipBlockBytes) != 0)
     return false;
-  m_fd = std::move(fd);
-  m_name = name;
+  void* view = ::mmap(nullptr, kTipBlockBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd.get(), 0);
+  if (view == MAP_FAILED) return false;
+  m_view = static_cast<unsigned char*>(view);
+  m_path = path;
   return true;
 }
 
 bool TipBlock::Write(std::u16string_view text) {
-  if (!m_fd.valid()) return false;
+  if (!m_view) return false;
   const std::string bytes = EncodeTipBlock(text);
-  return ::pwrite(m_fd.get(), bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
+  std::memcpy(m_view, bytes.data(), bytes.size());
+  return true;
 }
 
 std::string EncodeTipBlock(std::u16string_view text) {
@@ -86,15 +105,31 @@ std::u16string DecodeTipBlock(std::string_view bytes) {
   return text;
 }
 
-bool ReadTipBlock(std::u16string& text, const std::string& name) {
+std::string TipTextEnvironment(std::u16string_view text) {
+  return std::string(kTipTextVariable) + "=" + FromUtf16(DecodeTipBlock(EncodeTipBlock(text))).utf8_string();
+}
+
+bool TipTextFromEnvironment(std::u16string& text) {
   text.clear();
-  UniqueFd fd(::shm_open(name.c_str(), O_RDONLY | O_CLOEXEC, 0));
+  const char* value = std::getenv(kTipTextVariable);
+  if (!value) return false;
+  text = DecodeTipBlock(EncodeTipBlock(ToUtf16(FromUtf8Lossy(value))));
+  return true;
+}
+
+bool ReadTipBlock(std::u16string& text, const std::string& path) {
+  text.clear();
+  if (path.empty() || !ChannelFolderIsOurs(FolderOf(path))) return false;
   struct stat st;
-  if (!fd.valid() || !OwnedByUs(fd.get(), st)) return false;
-  char bytes[kTipBlockBytes];
-  const ssize_t n = ::pread(fd.get(), bytes, sizeof bytes, 0);
-  if (n < 0) return false;
-  text = DecodeTipBlock(std::string_view(bytes, static_cast<size_t>(n)));
+  const UniqueFd fd = OpenOurs(path, O_RDONLY, st);
+  if (!fd.valid()) return false;
+  // Only what the file holds is mapped: a page past its end cannot be read.
+  const size_t size = std::min(static_cast<size_t>(std::max<off_t>(st.st_size, 0)), kTipBlockBytes);
+  if (size == 0) return true;
+  void* view = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd.get(), 0);
+  if (view == MAP_FAILED) return false;
+  text = DecodeTipBlock(std::string_view(static_cast<const char*>(view), size));
+  ::munmap(view, size);
   return true;
 }
 

@@ -1,8 +1,10 @@
 #include "platform/sound.h"
 
+#include "platform/sdl_audio.h"
 #include "platform/sdl_library.h"
 
 #include <memory>
+
 #include <mutex>
 
 namespace kivo::platform {
@@ -11,8 +13,6 @@ namespace {
 // SDL's audio set-up is process-wide: one output at a time.
 std::mutex g_outputMutex;
 
-constexpr int kFrequency = 44100;
-constexpr int kChannels = 2;
 constexpr int kChunkFrames = 1024;
 
 struct ChunkDeleter {
@@ -24,22 +24,7 @@ using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
 }  // namespace
 
 SoundOutput::SoundOutput() : m_turn(g_outputMutex), m_sdl(LoadSdl()) {
-  if (!m_sdl) {
-    m_turn.unlock();
-    return;
-  }
-  // SIGINT and SIGTERM keep ending the program; SDL would turn them into
-  // quit events that nobody reads.
-  m_sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (m_sdl->InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    m_sdl->QuitIfIdle();
-    m_sdl.reset();
-    m_turn.unlock();
-    return;
-  }
-  if (m_sdl->OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkFrames) != 0) {
-    m_sdl->QuitSubSystem(SDL_INIT_AUDIO);
-    m_sdl->QuitIfIdle();
+  if (!m_sdl || !OpenMixerAudio(*m_sdl, kChunkFrames)) {
     m_sdl.reset();
     m_turn.unlock();
     return;
@@ -54,9 +39,7 @@ SoundOutput::~SoundOutput() {
   if (!m_open) return;
   // Let the device play out the last buffers before it closes.
   if (m_frequency > 0) m_sdl->Delay(static_cast<Uint32>(2 * kChunkFrames * 1000 / m_frequency));
-  m_sdl->CloseAudio();
-  m_sdl->QuitSubSystem(SDL_INIT_AUDIO);
-  m_sdl->QuitIfIdle();
+  CloseMixerAudio(*m_sdl);
 }
 
 bool SoundOutput::PlayToEnd(const std::string& path) {

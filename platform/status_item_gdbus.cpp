@@ -1,5 +1,7 @@
 #include "platform/status_item.h"
 
+#include "platform/glib_handle.h"
+
 #include <gio/gio.h>
 #include <unistd.h>
 #include <wx/image.h>
@@ -129,14 +131,14 @@ std::string MenuLabelForBus(const std::string& label) {
 }
 
 struct StatusItem::Impl {
-  GDBusConnection* bus = nullptr;
-  GCancellable* cancellable = nullptr;
+  GObjectRef<GDBusConnection> bus;
+  GObjectRef<GCancellable> cancellable;
   std::string busName;
   std::string id, title;
   std::vector<StatusPixmap> icon;
   Callbacks callbacks;
   guint itemObject = 0, menuObject = 0, watch = 0;
-  GDBusNodeInfo* info = nullptr;
+  GNodeInfoRef info;
   bool shown = false;
   guint32 revision = 1;
   std::vector<StatusMenuEntry> lastMenu;
@@ -203,29 +205,26 @@ struct StatusItem::Impl {
   void HandleMenu(const std::string& method, GVariant* params, GDBusMethodInvocation* invocation) {
     if (method == "GetLayout") {
       gint32 parent, depth;
-      GVariant* names;
-      g_variant_get(params, "(ii@as)", &parent, &depth, &names);
+      GVariantRef names;
+      g_variant_get(params, "(ii@as)", &parent, &depth, names.replace());
       const auto menu = FreshMenu();
-      const auto wanted = StringList(names);
-      g_variant_unref(names);
+      const auto wanted = StringList(names.get());
       if (!ValidId(menu, parent)) return BadId(invocation);
       GVariant* layout = Layout(menu, parent, depth, wanted);
       g_dbus_method_invocation_return_value(invocation, g_variant_new("(u@(ia{sv}av))", revision, layout));
     } else if (method == "GetGroupProperties") {
-      GVariant *ids, *names;
-      g_variant_get(params, "(@ai@as)", &ids, &names);
+      GVariantRef ids, names;
+      g_variant_get(params, "(@ai@as)", ids.replace(), names.replace());
       const auto menu = FreshMenu();
-      const auto wanted = StringList(names);
+      const auto wanted = StringList(names.get());
       GVariantBuilder b;
       g_variant_builder_init(&b, G_VARIANT_TYPE("a(ia{sv})"));
       GVariantIter iter;
       gint32 itemId;
-      g_variant_iter_init(&iter, ids);
+      g_variant_iter_init(&iter, ids.get());
       while (g_variant_iter_next(&iter, "i", &itemId))
         if (ValidId(menu, itemId))
           g_variant_builder_add(&b, "(i@a{sv})", itemId, Properties(menu, itemId, wanted));
-      g_variant_unref(ids);
-      g_variant_unref(names);
       g_dbus_method_invocation_return_value(invocation, g_variant_new("(@a(ia{sv}))", g_variant_builder_end(&b)));
     } else if (method == "GetProperty") {
       gint32 itemId;
@@ -233,48 +232,43 @@ struct StatusItem::Impl {
       g_variant_get(params, "(i&s)", &itemId, &name);
       const auto menu = FreshMenu();
       if (!ValidId(menu, itemId)) return BadId(invocation);
-      GVariant* props = Properties(menu, itemId, {name});
-      GVariant* value = g_variant_lookup_value(props, name, nullptr);
-      g_variant_unref(g_variant_ref_sink(props));
+      const GVariantRef props(g_variant_ref_sink(Properties(menu, itemId, {name})));
+      const GVariantRef value(g_variant_lookup_value(props.get(), name, nullptr));
       if (!value) {
         g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.InvalidArgs",
                                                    "no such property");
         return;
       }
-      g_dbus_method_invocation_return_value(invocation, g_variant_new("(v)", value));
-      g_variant_unref(value);
+      g_dbus_method_invocation_return_value(invocation, g_variant_new("(v)", value.get()));
     } else if (method == "Event") {
       gint32 itemId;
       const gchar* eventId;
-      GVariant* data;
+      GVariantRef data;
       guint32 timestamp;
-      g_variant_get(params, "(i&svu)", &itemId, &eventId, &data, &timestamp);
-      g_variant_unref(data);
+      g_variant_get(params, "(i&svu)", &itemId, &eventId, data.replace(), &timestamp);
       const std::string event = eventId;
       const auto menu = FreshMenu();
       if (itemId < 1 || static_cast<size_t>(itemId) > menu.size()) return BadId(invocation);
       g_dbus_method_invocation_return_value(invocation, nullptr);
       Event(itemId, event);
     } else if (method == "EventGroup") {
-      GVariant* events = g_variant_get_child_value(params, 0);
+      const GVariantRef events(g_variant_get_child_value(params, 0));
       std::vector<std::pair<int, std::string>> todo;
       GVariantBuilder errors;
       g_variant_builder_init(&errors, G_VARIANT_TYPE("ai"));
       GVariantIter iter;
       gint32 itemId;
       const gchar* eventId;
-      GVariant* data;
+      GVariantRef data;
       guint32 timestamp;
       const auto menu = FreshMenu();
-      g_variant_iter_init(&iter, events);
-      while (g_variant_iter_next(&iter, "(i&svu)", &itemId, &eventId, &data, &timestamp)) {
-        g_variant_unref(data);
+      g_variant_iter_init(&iter, events.get());
+      while (g_variant_iter_next(&iter, "(i&svu)", &itemId, &eventId, data.replace(), &timestamp)) {
         if (itemId < 1 || static_cast<size_t>(itemId) > menu.size())
           g_variant_builder_add(&errors, "i", itemId);
         else
           todo.emplace_back(itemId, eventId);
       }
-      g_variant_unref(events);
       g_dbus_method_invocation_return_value(invocation, g_variant_new("(@ai)", g_variant_builder_end(&errors)));
       for (const auto& [i, e] : todo) Event(i, e);
     } else if (method == "AboutToShow") {
@@ -305,7 +299,7 @@ struct StatusItem::Impl {
   }
 
   void EmitLayoutUpdated() {
-    g_dbus_connection_emit_signal(bus, nullptr, kMenuPath, kMenuInterface, "LayoutUpdated",
+    g_dbus_connection_emit_signal(bus.get(), nullptr, kMenuPath, kMenuInterface, "LayoutUpdated",
                                   g_variant_new("(ui)", revision, 0), nullptr);
   }
 
@@ -381,15 +375,11 @@ struct StatusItem::Impl {
   }
 
   static void OnRegistered(GObject* source, GAsyncResult* result, gpointer self) {
-    GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
-      g_error_free(error);
-      return;  // stopped: self is gone
-    }
-    g_clear_error(&error);
+    GErrorRef error;
+    const GVariantRef reply(
+        g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, error.replace()));
+    if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;  // stopped: self is gone
     if (!reply) return;
-    g_variant_unref(reply);
     static_cast<Impl*>(self)->SetShown(true);
   }
 
@@ -397,7 +387,7 @@ struct StatusItem::Impl {
     auto* impl = static_cast<Impl*>(self);
     g_dbus_connection_call(bus, kWatcherName, kWatcherPath, kWatcherName, "RegisterStatusNotifierItem",
                            g_variant_new("(s)", impl->busName.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE,
-                           kCallTimeoutMs, impl->cancellable, OnRegistered, impl);
+                           kCallTimeoutMs, impl->cancellable.get(), OnRegistered, impl);
   }
 
   static void OnWatcherVanished(GDBusConnection*, const gchar*, gpointer self) {
@@ -412,15 +402,12 @@ StatusItem::~StatusItem() { Stop(); }
 bool StatusItem::Start(const std::string& id, const std::string& title, std::vector<StatusPixmap> icon,
                        Callbacks callbacks) {
   Stop();
-  GError* error = nullptr;
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-  if (!bus) {
-    g_clear_error(&error);
-    return false;
-  }
+  GObjectRef<GDBusConnection> connection(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+  if (!connection) return false;
+  GDBusConnection* bus = connection.get();
   auto impl = std::make_unique<Impl>();
-  impl->bus = bus;
-  impl->cancellable = g_cancellable_new();
+  impl->bus = std::move(connection);
+  impl->cancellable.reset(g_cancellable_new());
   impl->id = id;
   impl->title = title;
   impl->icon = std::move(icon);
@@ -428,17 +415,16 @@ bool StatusItem::Start(const std::string& id, const std::string& title, std::vec
 
   static std::atomic<int> serial{0};
   impl->busName = "org.kde.StatusNotifierItem-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
-  impl->info = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
+  impl->info.reset(g_dbus_node_info_new_for_xml(kIntrospection, nullptr));
   static const GDBusInterfaceVTable vtable = {Impl::OnCall, Impl::OnGetProperty, nullptr, {}};
-  impl->itemObject = g_dbus_connection_register_object(bus, kItemPath, impl->info->interfaces[0], &vtable,
-                                                       impl.get(), nullptr, nullptr);
-  impl->menuObject = g_dbus_connection_register_object(bus, kMenuPath, impl->info->interfaces[1], &vtable,
-                                                       impl.get(), nullptr, nullptr);
-  GVariant* reply = g_dbus_connection_call_sync(
+  impl->itemObject = g_dbus_connection_register_object(bus, kItemPath, impl->info.get()->interfaces[0],
+                                                       &vtable, impl.get(), nullptr, nullptr);
+  impl->menuObject = g_dbus_connection_register_object(bus, kMenuPath, impl->info.get()->interfaces[1],
+                                                       &vtable, impl.get(), nullptr, nullptr);
+  GVariantRef(g_dbus_connection_call_sync(
       bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
       g_variant_new("(su)", impl->busName.c_str(), 4u /* do not queue */), G_VARIANT_TYPE("(u)"),
-      G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr, nullptr);
-  if (reply) g_variant_unref(reply);
+      G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr, nullptr));
   m_impl = std::move(impl);
   // Reports the watcher present at once when it is there now, and every later
   // coming and going.
@@ -451,19 +437,15 @@ bool StatusItem::Start(const std::string& id, const std::string& title, std::vec
 void StatusItem::Stop() {
   if (!m_impl) return;
   Impl& impl = *m_impl;
-  g_cancellable_cancel(impl.cancellable);
+  g_cancellable_cancel(impl.cancellable.get());
   g_bus_unwatch_name(impl.watch);
-  g_dbus_connection_unregister_object(impl.bus, impl.itemObject);
-  g_dbus_connection_unregister_object(impl.bus, impl.menuObject);
+  g_dbus_connection_unregister_object(impl.bus.get(), impl.itemObject);
+  g_dbus_connection_unregister_object(impl.bus.get(), impl.menuObject);
   // Leaving the name tells the watcher that the item is gone.
-  GVariant* reply = g_dbus_connection_call_sync(
-      impl.bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ReleaseName",
-      g_variant_new("(s)", impl.busName.c_str()), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs,
-      nullptr, nullptr);
-  if (reply) g_variant_unref(reply);
-  g_dbus_node_info_unref(impl.info);
-  g_object_unref(impl.cancellable);
-  g_object_unref(impl.bus);
+  GVariantRef(g_dbus_connection_call_sync(impl.bus.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                          "org.freedesktop.DBus", "ReleaseName",
+                                          g_variant_new("(s)", impl.busName.c_str()), G_VARIANT_TYPE("(u)"),
+                                          G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr, nullptr));
   m_impl.reset();
 }
 

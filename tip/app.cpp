@@ -2,8 +2,9 @@
 // the skin, "/Option" as second argument the skin editor.
 
 #include "platform/endpoint.h"
-#include "ui/app_base.h"
+#include "platform/shared_block.h"
 #include "tip/tip_frame.h"
+#include "ui/app_base.h"
 
 #include <wx/image.h>
 #include <wx/msgdlg.h>
@@ -13,7 +14,10 @@ class KivoTipApp : public KivoAppBase {
  public:
   bool OnInit() override {
     kivo::platform::LogToStderr();
-    if (!kivo::platform::ClockIsRunning()) {
+    // A text handed over with the start comes from the clock itself, which
+    // then may have no endpoint to be found by.
+    std::u16string handedOver;
+    if (!kivo::platform::TipTextFromEnvironment(handedOver) && !kivo::platform::ClockIsRunning()) {
       wxMessageBox(wxS("抱歉，这是Kivo日历时钟的提醒模块，无法独立运行。"), wxS("提示："), wxOK | wxCENTRE);
       return false;
     }

@@ -1,5 +1,8 @@
 #include "tip/tip_frame.h"
 
+#include "core/remind/popup_text.h"
+#include "core/remind/task_store.h"
+#include "core/text.h"
 #include "core/utf16.h"
 #include "core/tip_text.h"
 #include "platform/shared_block.h"
@@ -8,15 +11,18 @@
 #include "ui/tip_picture.h"
 
 #include <wx/intl.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
+
+#include <ctime>
 
 namespace {
 
-// The fired reminder's text the clock left in the shared block; empty when
-// there is none.
+// The fired reminder's text the clock handed over, in the environment when it
+// had no block, else in the shared block; empty when there is none.
 wxString ReadReminderText() {
   std::u16string text;
-  kivo::platform::ReadTipBlock(text);
+  if (!kivo::platform::TipTextFromEnvironment(text)) kivo::platform::ReadTipBlock(text);
   return kivo::FromUtf16(text);
 }
 
@@ -42,6 +48,7 @@ KivoTipFrame::KivoTipFrame(wxWindow* parent, const wxString& theme, bool optionM
     editor->Show();
   } else {
     m_text = ReadReminderText();
+    Bind(wxEVT_RIGHT_DOWN, &KivoTipFrame::OnRightDown, this);
     SetSize(wxSize(std::max(m_skin.m_bgWidth, 1), std::max(m_skin.m_bgHeight, 1)));
     const wxRect screen = wxGetClientDisplayRect();
     kivo::platform::PlaceWindow(this, screen.x + (screen.width - m_skin.m_bgWidth) / 2,
@@ -55,14 +62,15 @@ KivoTipFrame::KivoTipFrame(wxWindow* parent, const wxString& theme, bool optionM
 KivoTipFrame::~KivoTipFrame() = default;
 
 void KivoTipFrame::StartMusic() {
-  if (m_skin.m_playMode == 0 || m_skin.m_musicName.empty()) return;
+  const kivo::MusicPlay play = kivo::PlayModeEffect(m_skin.m_playMode);
+  if (play == kivo::MusicPlay::None || m_skin.m_musicName.empty()) return;
   using Result = kivo::platform::MusicPlayer::OpenResult;
   const Result opened = m_music.Open(kivo::MusicPath(m_skin.m_theme, m_skin.m_musicName));
   // Without any sound device the pop-up just stays silent.
   if (opened == Result::NoDevice) return;
   if (opened == Result::BadFile)
     wxMessageBox(wxS("抱歉，音乐文件没有找到~"), wxMessageBoxCaptionStr, wxOK | wxCENTRE);
-  if (!m_music.Play(m_skin.m_playMode == 2))
+  if (!m_music.Play(play == kivo::MusicPlay::Repeat))
     wxMessageBox("send MCI_PLAY command failed", wxMessageBoxCaptionStr, wxOK | wxCENTRE);
 }
 
@@ -81,6 +89,31 @@ void KivoTipFrame::OnLeftDown(wxMouseEvent& event) {
     return;  // a window on its way out is not dragged
   }
   kivo::platform::BeginMoveDrag(this);
+}
+
+void KivoTipFrame::OnRightDown(wxMouseEvent&) {
+  wxMenu menu;
+  for (const int minutes : kivo::kSnoozeMinutes) {
+    wxMenuItem* item = menu.Append(wxID_ANY, wxString::Format(wxS("%d分钟后再提醒"), minutes));
+    menu.Bind(wxEVT_MENU, [this, minutes](wxCommandEvent&) { Snooze(minutes); }, item->GetId());
+  }
+  PopupMenu(&menu);
+}
+
+bool KivoTipFrame::Snooze(int minutes) {
+  // The clock sees the file change and picks the reminder up; the manager
+  // lists it like any other.
+  const std::time_t t = std::time(nullptr);
+  std::tm now{};
+  localtime_r(&t, &now);
+  TaskStore store("Task.dat");
+  if (!store.InsertTask(kivo::SnoozeRow(m_text, now, minutes))) {
+    wxMessageBox(wxString::Format(wxS("无法保存稍后提醒：%s"), kivo::FromUtf8Lossy(store.LastError())),
+                 wxMessageBoxCaptionStr, wxOK | wxCENTRE);
+    return false;
+  }
+  Close(false);
+  return true;
 }
 
 void KivoTipFrame::OnClose(wxCloseEvent&) {

@@ -28,9 +28,15 @@ class KivoTipFrame : public wxFrame {
   double m_buttonTextWidth = 0;
   double m_buttonTextHeight = 0;
 
+  // Brings the text back that many minutes from now (a one-time reminder
+  // written into the reminder file) and closes the pop-up; false, with the
+  // pop-up left open, when the reminder could not be written.
+  bool Snooze(int minutes);
+
  private:
   void StartMusic();
   void OnLeftDown(wxMouseEvent& event);
+  void OnRightDown(wxMouseEvent& event);
   void OnClose(wxCloseEvent& event);
 
   kivo::platform::MusicPlayer m_music;

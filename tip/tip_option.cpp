@@ -178,7 +178,8 @@ void KivoTipOption::OnInitDialog(wxInitDialogEvent& event) {
   const KivoTipSkin& skin = m_preview->m_skin;
   m_pictureText->ChangeValue(skin.m_backgroundName);
   m_musicText->ChangeValue(skin.m_musicName);
-  m_musicChoice->SetSelection(std::clamp(skin.m_playMode, 0, 2));
+  // A value outside the choices shows what the pop-up will do with it.
+  m_musicChoice->SetSelection(static_cast<int>(kivo::PlayModeEffect(skin.m_playMode)));
   m_textWrap->SetValue(skin.m_wrapChars);
   m_textX->SetValue(skin.m_textX);
   m_textY->SetValue(skin.m_textY);

@@ -1,5 +1,5 @@
-// The clock's reminders: loading the next due group in the background and
-// firing it on its minute.
+// The clock's reminders: loading what is due in the background, and firing
+// every group whose minute has come, late ones included, exactly once.
 
 #include "clock/clock_frame.h"
 #include "clock/remind/schedule_inbox.h"
@@ -11,16 +11,22 @@
 #include <wx/msgdlg.h>
 #include <wx/thread.h>
 
+#include <filesystem>
+
 namespace {
 
 const char kTaskFile[] = "Task.dat";
+// What the clock has fired and how far it has checked; ours alone, so not
+// in KivoConfig.ini, which users edit by hand.
+const char kStateFile[] = "KivoRemind.state";
 
-// One load: reads the store on its own connection and installs the group
+// One load: reads the store on its own connection and installs the batch
 // as a whole; deletes itself when done.
 class KivoLoadTaskThread : public wxThread {
  public:
-  KivoLoadTaskThread(std::shared_ptr<ScheduleInbox> inbox, unsigned number, const std::tm& now)
-      : wxThread(wxTHREAD_DETACHED), m_inbox(std::move(inbox)), m_number(number), m_now(now) {}
+  KivoLoadTaskThread(std::shared_ptr<ScheduleInbox> inbox, unsigned number, kivo::MinuteStamp from,
+                     kivo::MinuteStamp now)
+      : wxThread(wxTHREAD_DETACHED), m_inbox(std::move(inbox)), m_number(number), m_from(from), m_now(now) {}
 
  protected:
   static constexpr unsigned kRetryMs = 500;
@@ -35,24 +41,22 @@ class KivoLoadTaskThread : public wxThread {
     const std::time_t t = std::time(nullptr);
     std::tm now{};
     localtime_r(&t, &now);
-    return now.tm_min == m_now.tm_min && now.tm_hour == m_now.tm_hour && now.tm_yday == m_now.tm_yday &&
-           now.tm_year == m_now.tm_year;
+    return kivo::StampOf(now) == m_now;
   }
 
   ExitCode Entry() override {
     wxString failure;
-    DaySchedule loaded = kivo::LoadDaySchedule(kTaskFile, m_now, &failure);
-    // A load that met the file locked by another program is tried again while
-    // its minute lasts: the tick of the next minute would try again too, but
-    // only look past that minute, and a group due on it would be lost.
-    while (!loaded.loadedOn.IsValid() && !TestDestroy() && Wanted() && SameMinute()) {
+    kivo::DueBatch loaded = kivo::LoadDueBatch(kTaskFile, m_from, m_now, &failure);
+    // A file locked by another program is tried again while the minute
+    // lasts; after that the next minute's load covers the same stretch.
+    while (!loaded.valid && failure.empty() && !TestDestroy() && Wanted() && SameMinute()) {
       wxThread::Sleep(kRetryMs);
-      if (Wanted() && SameMinute()) loaded = kivo::LoadDaySchedule(kTaskFile, m_now, &failure);
+      if (Wanted() && SameMinute()) loaded = kivo::LoadDueBatch(kTaskFile, m_from, m_now, &failure);
     }
     if (!m_inbox->Install(m_number, std::move(loaded))) return nullptr;
-    // Only the GUI thread shows messages; the inbox tells it whether the
-    // window is still there.
-    if (!failure.empty())
+    // Only the GUI thread shows messages, and a file that stays unopenable
+    // is reported once, not every minute.
+    if (m_inbox->NewFailure(failure))
       wxTheApp->CallAfter([inbox = m_inbox, failure] {
         if (inbox->IsOpen()) wxMessageBox(failure, wxMessageBoxCaptionStr, wxOK | wxCENTRE);
       });
@@ -62,41 +66,83 @@ class KivoLoadTaskThread : public wxThread {
  private:
   std::shared_ptr<ScheduleInbox> m_inbox;
   unsigned m_number;
-  std::tm m_now;
+  kivo::MinuteStamp m_from, m_now;
 };
+
+// Changes whenever another program (the pop-up's snooze, say) writes the
+// reminder file.
+std::string TaskFileVersion() {
+  std::error_code error;
+  const auto written = std::filesystem::last_write_time(kTaskFile, error);
+  if (error) return {};
+  const auto size = std::filesystem::file_size(kTaskFile, error);
+  return std::to_string(written.time_since_epoch().count()) + "/" + std::to_string(error ? 0 : size);
+}
 
 }  // namespace
 
+void KivoClockFrame::BeginReminders() {
+  kivo::RemindState saved;
+  const bool known = kivo::ReadRemindState(kStateFile, saved);
+  m_reminders.Begin(known ? &saved : nullptr, kivo::StampOf(m_tm));
+  // From now on the clock has been seen running: a later start catches up.
+  kivo::WriteRemindState(kStateFile, m_reminders.State(), false);
+  LoadSchedule();
+}
+
 void KivoClockFrame::LoadSchedule() {
-  std::tm now{};
-  localtime_r(&m_now, &now);
-  auto* thread = new KivoLoadTaskThread(m_schedule, m_schedule->StartLoad(), now);
-  if (thread->Run() != wxTHREAD_NO_ERROR) delete thread;
+  StartLoad(m_reminders.LoadFrom());
+}
+
+void KivoClockFrame::StartLoad(kivo::MinuteStamp from) {
+  m_taskFileVersion = TaskFileVersion();
+  const unsigned number = m_schedule->StartLoad();
+  if (!StartWorker(new KivoLoadTaskThread(m_schedule, number, from, kivo::StampOf(m_tm))))
+    m_schedule->Cancel(number);
 }
 
 DaySchedule KivoClockFrame::CurrentSchedule() const {
-  return m_schedule->Current();
+  kivo::DueBatch batch;
+  {
+    std::lock_guard<std::mutex> lock(m_schedule->mutex);
+    batch = m_schedule->batch;
+  }
+  return kivo::NextGroupOf(batch, m_reminders.State().lastSeen);
 }
 
-void KivoClockFrame::FireDueReminders() {
-  DaySchedule group;
-  switch (m_schedule->TakeDue(m_tm, group)) {
-    case kivo::ScheduleStep::Idle:
-      return;
-    case kivo::ScheduleStep::Reload:
-      LoadSchedule();
-      return;
-    case kivo::ScheduleStep::Fire:
-      break;
+void KivoClockFrame::FireDueReminders(bool newMinute) {
+  kivo::DueBatch batch;
+  const bool arrived = m_schedule->TakeFresh(batch);
+  if (arrived) m_reminders.Install(std::move(batch));
+  if (!newMinute && !arrived) return;
+  const bool storeChanged = newMinute && TaskFileVersion() != m_taskFileVersion;
+
+  const kivo::MinuteStamp now = kivo::StampOf(m_tm);
+  const kivo::RemindState before = m_reminders.State();
+  kivo::ReminderEngine::Step step = m_reminders.Advance(now, m_schedule->Loading());
+  // Another program wrote the file (a snooze, say): what was read before
+  // still fires this minute, and the next minutes go by a fresh load.
+  if (storeChanged) {
+    m_reminders.Invalidate();
+    if (!step.load && !m_schedule->Loading()) {
+      step.load = true;
+      step.loadFrom = m_reminders.LoadFrom();
+    }
   }
-  for (const ScheduleEntry& entry : group.entries) {
-    if (entry.type != 1) continue;
-    const kivo::ProgramCommand command = kivo::ParseProgramContent(entry.content);
-    kivo::platform::StartProgram(command.program, command.arguments);
+  const kivo::RemindState after = m_reminders.State();
+  // Remembered before anything shows, so that no restart shows it again.
+  if (after.lastSeen != before.lastSeen || after.lastFired != before.lastFired)
+    kivo::WriteRemindState(kStateFile, after, after.lastFired != before.lastFired);
+
+  for (const kivo::DueGroup& group : step.due) {
+    if (!kivo::RunsProgramsOf(group, now)) continue;
+    for (const ScheduleEntry& entry : group.entries) {
+      if (entry.type != static_cast<int>(TaskType::RunProgram)) continue;
+      const kivo::ProgramCommand command = kivo::ParseProgramContent(entry.content);
+      kivo::platform::StartProgram(command.program, command.arguments);
+    }
   }
-  const std::u16string text = kivo::BuildPopupText(group, m_tm.tm_hour, m_tm.tm_min);
-  // The text is in the block before the pop-up starts and reads it.
-  if (!text.empty() && m_tipBlock.Write(text))
-    kivo::platform::StartCompanion("KivoTip", {m_config.m_theme.utf8_string()});
-  LoadSchedule();
+  const std::u16string text = kivo::BuildDueText(step.due, now);
+  if (!text.empty()) ShowReminderText(text);
+  if (step.load) StartLoad(step.loadFrom);
 }

@@ -1,22 +1,25 @@
 #pragma once
-// Where a schedule load hands its group to the clock window: the only data
+// Where a reminder load hands its batch to the clock window: the only data
 // the loader threads share with the GUI thread, always taken under its lock.
 // Window-free, so that the hand-over can be tested (and run under the thread
 // sanitizer) without a display.
 
-#include "core/remind/day_schedule.h"
+#include "core/remind/due_groups.h"
 
-#include <ctime>
 #include <mutex>
 #include <utility>
 
 struct ScheduleInbox {
   mutable std::mutex mutex;
-  DaySchedule schedule;
+  kivo::DueBatch batch;
   // Number of the newest load started and of the one installed: a slow load
-  // never overwrites the group of a later one.
+  // never overwrites the batch of a later one.
   unsigned started = 0;
   unsigned installed = 0;
+  // A batch arrived that the window has not taken yet.
+  bool fresh = false;
+  // The last load failure reported.
+  wxString shownFailure;
   // False once the window is gone; loads finishing later do nothing.
   bool open = true;
 
@@ -26,14 +29,21 @@ struct ScheduleInbox {
     return ++started;
   }
 
-  // A finished load's group, unless a later load was installed or a group
-  // was taken since this one started. False when the window is gone.
-  bool Install(unsigned number, DaySchedule loaded) {
+  // A load that could not start: nothing is waited for.
+  void Cancel(unsigned number) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (number > installed) installed = number;
+  }
+
+  // A finished load's batch, unless a later load was installed. False when
+  // the window is gone.
+  bool Install(unsigned number, kivo::DueBatch loaded) {
     std::lock_guard<std::mutex> lock(mutex);
     if (!open) return false;
     if (number > installed) {
-      schedule = std::move(loaded);
+      batch = std::move(loaded);
       installed = number;
+      fresh = true;
     }
     return true;
   }
@@ -43,22 +53,27 @@ struct ScheduleInbox {
     return open;
   }
 
-  DaySchedule Current() const {
+  // Whether this load failure is news to the user: a failure is reported
+  // once until the loads succeed again.
+  bool NewFailure(const wxString& failure) {
     std::lock_guard<std::mutex> lock(mutex);
-    return schedule;
+    const bool news = !failure.empty() && failure != shownFailure;
+    shownFailure = failure;
+    return news;
   }
 
-  // The tick's check, and on Fire the group taken out in the same step: it
-  // fires once, and loads still running, which started before it fired and
-  // may hold it again, are dropped (a new load follows every fire).
-  kivo::ScheduleStep TakeDue(const std::tm& tick, DaySchedule& group) {
+  // Whether a load started since the last one installed.
+  bool Loading() const {
     std::lock_guard<std::mutex> lock(mutex);
-    const kivo::ScheduleStep step = kivo::NextScheduleStep(schedule, tick);
-    if (step == kivo::ScheduleStep::Fire) {
-      group = schedule;
-      schedule.entries.clear();
-      installed = started;
-    }
-    return step;
+    return started > installed;
+  }
+
+  // The batch installed since the last call, if any.
+  bool TakeFresh(kivo::DueBatch& out) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!fresh) return false;
+    out = batch;
+    fresh = false;
+    return true;
   }
 };

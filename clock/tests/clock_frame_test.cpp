@@ -1,9 +1,12 @@
 #include "clock/tests/clock_fixture.h"
 
+#include "core/remind/task_store.h"
 #include "platform/endpoint.h"
 #include "platform/layered_window.h"
 
 #include <wx/frame.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 
 #include <algorithm>
 #include <thread>
@@ -24,6 +27,21 @@ wxPoint OpaquePoint(KivoClockFrame& f) {
       if (p.AlphaAt(x, y) > 200) return {x, y};
   return {-1, -1};
 }
+
+// Answers the toolkit's message boxes in place of the user and keeps their
+// texts.
+class MessageBoxes : public wxModalDialogHook {
+ public:
+  MessageBoxes() { Register(); }
+  ~MessageBoxes() override { Unregister(); }
+  int Enter(wxDialog* dialog) override {
+    auto* box = dynamic_cast<wxMessageDialogBase*>(dialog);
+    if (!box) return wxID_NONE;
+    texts.push_back(box->GetMessage());
+    return wxID_OK;
+  }
+  std::vector<wxString> texts;
+};
 
 }  // namespace
 
@@ -230,4 +248,44 @@ TEST_F(ClockFixture, TicksRedrawOnlyWhenWhatTheClockShowsChanged) {
   f.m_tm.tm_min = (f.m_tm.tm_min + 1) % 60;
   f.RenderIfChanged();
   EXPECT_NE(kivo::platform::LayeredPicture(&f).Surface(), shown) << "a new minute was not drawn";
+}
+
+TEST_F(ClockFixture, AWorkerThatCannotStartIsReportedAndTheScheduleStays) {
+  {
+    TaskStore store;
+    TaskRecord r;
+    r.dateType = static_cast<int>(DateType::EveryNDays);
+    r.taskDate = "2020-01-01";
+    r.every = 1;
+    const time_t later = std::time(nullptr) + 10 * 60;
+    std::tm at{};
+    localtime_r(&later, &at);
+    r.taskTime = kivo::FormatTaskTime(at.tm_hour, at.tm_min);
+    r.taskContent = "ahead";
+    ASSERT_TRUE(store.InsertTask(r));
+  }
+  StartClock();
+  ASSERT_TRUE(PumpUntil([&] { return !frame->CurrentSchedule().entries.empty(); })) << "no group loaded";
+  const DaySchedule loaded = frame->CurrentSchedule();
+
+  MessageBoxes boxes;
+  int starts = 0;
+  frame->SetThreadStarter([&](wxThread&) {
+    ++starts;
+    return false;
+  });
+  frame->LoadSchedule();
+  frame->m_config.m_chime = 1;
+  frame->m_tm.tm_min = 0;
+  frame->StartHourlyChime();
+  Pump(100);
+  frame->SetThreadStarter(kivo::StartSystemThread);
+
+  EXPECT_GE(starts, 2);
+  ASSERT_EQ(boxes.texts.size(), static_cast<size_t>(starts));
+  for (const wxString& text : boxes.texts) EXPECT_EQ(text, " Can't create thread !");
+  const DaySchedule now = frame->CurrentSchedule();
+  ASSERT_EQ(now.entries.size(), 1u) << "the loaded group is kept";
+  EXPECT_EQ(now.entries[0].content, loaded.entries[0].content);
+  EXPECT_EQ(now.hour * 60 + now.minute, loaded.hour * 60 + loaded.minute);
 }

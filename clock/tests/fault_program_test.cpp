@@ -54,17 +54,7 @@ class FaultProgramTest : public ::testing::Test, protected ClockProgram {
     for (int pid; pids >> pid;) ::kill(pid, SIGKILL);
   }
 
-  unsigned long ClockWindow(ChildProcess& p) {
-    unsigned long found = 0;
-    WaitFor(
-        [&] {
-          for (unsigned long w : probe.WindowsOfPid(p.pid()))
-            if (probe.Title(w) == "Kivo日历时钟") found = w;
-          return found != 0 || !p.Running();
-        },
-        20000);
-    return found;
-  }
+  unsigned long ClockWindow(ChildProcess& p) { return ClockWindowOf(probe, p); }
 
   bool Answering(ChildProcess& p) {
     return WaitFor([&] { return Answer("1124 1126") == "OK\n" || !p.Running(); }, 20000) && p.Running();
@@ -102,6 +92,23 @@ TEST_F(FaultProgramTest, ALockOnTheReminderFileDelaysTheLoadButLosesNoReminder) 
   EXPECT_TRUE(clock->Running());
 }
 
+TEST_F(FaultProgramTest, ALockHeldAcrossTheGroupsMinuteDelaysItButLosesItNot) {
+  AddRows({Row(1, "2024-03-01", "14:00", 1, 0, wxS("锁过整点"))});
+  // Locked before the clock starts and until after 14:00, so the group was
+  // never read before its minute.
+  TaskFileLock lock(work / "Task.dat");
+  ASSERT_TRUE(lock.locked());
+  std::tm start = CalendarTime(2024, 3, 7, 13, 59, 57);
+  auto clock = StartOnWallTime(WithStandIns(), timegm(&start));
+  ASSERT_TRUE(Answering(*clock));
+  SleepMs(6000);  // into 14:00 and past the clock's own wait for the lock
+  EXPECT_FALSE(TipStarted(0));
+  lock.Release();
+  ASSERT_TRUE(WaitFor([&] { return TipStarted(0); }, 70000)) << "the lock lost the group";
+  EXPECT_EQ(BlockText(TipBlock(0)), wxS("锁过整点\n(提醒时间: 14:00)"));
+  EXPECT_TRUE(clock->Running());
+}
+
 TEST_F(FaultProgramTest, AReminderFileDeletedOrOverwrittenWhileRunningIsSurvived) {
   const std::string garbage = std::string("SQLite format 3\0", 16) + std::string(3000, '\x5A');
   const struct {
@@ -132,8 +139,8 @@ TEST_F(FaultProgramTest, AReminderFileDeletedOrOverwrittenWhileRunningIsSurvived
     EXPECT_EQ(run.Answer("1124 1126"), "OK\n");
     EXPECT_EQ(probe.WindowsOfPid(clock->pid()).size(), 1u) << "a message box came up";
     if (spoilt.empty()) {
-      // A new, empty reminder file takes the deleted one's place.
-      EXPECT_TRUE(FileExists(file));
+      // Reading makes nothing: the file stays away until a reminder is added.
+      EXPECT_FALSE(FileExists(file));
       std::vector<TaskRecord> rows;
       EXPECT_TRUE(TaskStore(file).SelectAllByTime(rows));
       EXPECT_TRUE(rows.empty());
@@ -157,7 +164,7 @@ TEST_F(FaultProgramTest, AClockKilledMidLoadLeavesNothingThatStopsTheNext) {
     first->Kill(SIGKILL);
     EXPECT_EQ(first->Wait(5000), -SIGKILL);
   }
-  const std::string block = "/dev/shm/KivoClockTip-" + std::to_string(::getuid());
+  const std::string block = BlockPath();
   ASSERT_TRUE(FileExists(home / ("KivoClock-" + wxGetUserId().ToStdString())))
       << "no stale lock to test with";
   ASSERT_TRUE(FileExists(EndpointPath())) << "no stale socket to test with";

@@ -14,6 +14,11 @@
 // minute itself (and fires it), the same two steps as on a real day. Nothing
 // is due in the minutes skipped over, so no firing can hide there.
 //
+// Two days are different: on Friday the computer sleeps from 08:30 into
+// 18:45, and the noon group comes in one pop-up with the evening's; on
+// Saturday the clock is set back just after the noon group fired, and that
+// group must not fire a second time.
+//
 // What is due when is worked out here by plain date arithmetic, independently
 // of the clock's own rules.
 
@@ -99,21 +104,39 @@ const Reminder kReminders[] = {
     {4, "2020-02-29", 8, 30, 0, "闰日"},
 };
 
-// The lines of a pop-up text without their numbers, in any order, and its time line.
-std::multiset<std::string> Lines(const wxString& text, wxString* timeLine) {
+// A pop-up text cut into its groups: each group's lines without their
+// numbers, in any order, and its time line.
+struct ShownGroup {
+  wxString timeLine;
   std::multiset<std::string> lines;
-  wxArrayString parts = wxSplit(text, '\n', 0);
-  if (!parts.empty()) {
-    *timeLine = parts.Last();
-    parts.RemoveAt(parts.size() - 1);
+};
+std::vector<ShownGroup> Groups(const wxString& text) {
+  std::vector<ShownGroup> groups;
+  wxArrayString lines;
+  for (const wxString& line : wxSplit(text, '\n', 0)) {
+    if (!line.StartsWith(wxS("(提醒时间: "))) {
+      lines.push_back(line);
+      continue;
+    }
+    ShownGroup g{line, {}};
+    for (wxString l : lines) {
+      const int mark = l.Find(wxS("、"));
+      if (lines.size() > 1 && mark != wxNOT_FOUND) l = l.Mid(mark + 1);
+      g.lines.insert(l.utf8_string());
+    }
+    groups.push_back(g);
+    lines.clear();
   }
-  for (wxString line : parts) {
-    const int mark = line.Find(wxS("、"));
-    if (parts.size() > 1 && mark != wxNOT_FOUND) line = line.Mid(mark + 1);
-    lines.insert(line.utf8_string());
-  }
-  return lines;
+  return groups;
 }
+
+// One move of the wall time: to landAt, where the pop-up shows the groups of
+// these minutes.
+struct Visit {
+  time_t landAt;
+  std::vector<time_t> groups;
+  bool thenSetBack = false;
+};
 
 long RssKb(int pid) {
   const std::string status = ReadFile("/proc/" + std::to_string(pid) + "/status");
@@ -147,45 +170,53 @@ TEST(LongRun, AWeekOfRemindersOfEveryRuleFiresEachGroupOnceOnItsDay) {
   }
   run.AddRows(rows);
 
-  // The clock's wall time: the real one plus an offset the test sets.
-  const std::string timeFile = run.home / "faketime";
-  const auto setWallTime = [&](time_t wall) {
-    WriteFile(timeFile + ".new", std::to_string(wall - std::time(nullptr)) + "\n");
-    fs::rename(timeFile + ".new", timeFile);
-  };
   // Monday 4 March 2024 to the first minute of Tuesday 12 March.
-  std::vector<time_t> visits = {At(2024, 3, 4, 23, 59)};
+  std::vector<Visit> visits = {{At(2024, 3, 4, 23, 59) - 2, {At(2024, 3, 4, 23, 59)}}};
   for (int day = 5; day <= 11; ++day)
-    for (const auto& m : kMinutes) visits.push_back(At(2024, 3, day, m[0], m[1]));
-  visits.push_back(At(2024, 3, 12));
+    for (const auto& m : kMinutes) {
+      const time_t minute = At(2024, 3, day, m[0], m[1]);
+      if (day == 8 && m[0] == 12) continue;  // asleep
+      if (day == 8 && m[0] == 18)
+        visits.push_back({minute + 1, {At(2024, 3, 8, 12, 0), minute}});
+      else
+        visits.push_back({minute - 2, {minute}, day == 9 && m[0] == 12});
+    }
+  visits.push_back({At(2024, 3, 12) - 2, {At(2024, 3, 12)}});
 
-  setWallTime(visits.front() - 2);
-  auto clock = run.Start(run.WithStandIns(), {{"LD_PRELOAD", kFakeTimeLibrary},
-                                              {"FAKETIME_TIMESTAMP_FILE", timeFile},
-                                              {"FAKETIME_NO_CACHE", "1"},
-                                              {"FAKETIME_DONT_FAKE_MONOTONIC", "1"},
-                                              {"TZ", "UTC"}});
+  auto clock = run.StartOnWallTime(run.WithStandIns(), visits.front().landAt);
   long rssDay2 = 0, rssDay7 = 0;
   for (size_t n = 0; n < visits.size(); ++n) {
-    const time_t minute = visits[n];
-    std::tm tm{};
-    gmtime_r(&minute, &tm);
+    const Visit& v = visits[n];
+    const auto local = [](time_t t) {
+      std::tm tm{};
+      gmtime_r(&t, &tm);
+      return tm;
+    };
+    std::tm tm = local(v.groups.back());
     char name[32];
     std::strftime(name, sizeof name, "%a %F %H:%M", &tm);
     SCOPED_TRACE(name);
-    if (n > 0) setWallTime(minute - 2);
+    if (n > 0) run.SetWallTime(v.landAt);
     ASSERT_TRUE(WaitFor([&] { return run.TipStarted(static_cast<int>(n)) || !clock->Running(); }, 30000))
         << "nothing fired";
     ASSERT_TRUE(clock->Running());
 
-    std::multiset<std::string> expected;
-    const time_t midnight = minute - minute % 86400;
-    for (const Reminder& r : kReminders)
-      if (r.hour == tm.tm_hour && r.minute == tm.tm_min && Due(r, midnight)) expected.insert(r.text);
-    wxString timeLine;
-    const auto fired = Lines(BlockText(run.TipBlock(static_cast<int>(n))), &timeLine);
-    EXPECT_EQ(timeLine, wxString::Format(wxS("(提醒时间: %02d:%02d)"), tm.tm_hour, tm.tm_min));
-    EXPECT_EQ(fired, expected);
+    const auto shown = Groups(BlockText(run.TipBlock(static_cast<int>(n))));
+    ASSERT_EQ(shown.size(), v.groups.size());
+    for (size_t i = 0; i < v.groups.size(); ++i) {
+      const std::tm at = local(v.groups[i]);
+      std::multiset<std::string> expected;
+      const time_t midnight = v.groups[i] - v.groups[i] % 86400;
+      for (const Reminder& r : kReminders)
+        if (r.hour == at.tm_hour && r.minute == at.tm_min && Due(r, midnight)) expected.insert(r.text);
+      EXPECT_EQ(shown[i].timeLine, wxString::Format(wxS("(提醒时间: %02d:%02d)"), at.tm_hour, at.tm_min));
+      EXPECT_EQ(shown[i].lines, expected);
+    }
+    if (v.thenSetBack) {
+      run.SetWallTime(v.groups.back() - 3);
+      SleepMs(5000);  // back over the minute, and through it again
+      EXPECT_FALSE(run.TipStarted(static_cast<int>(n) + 1)) << "fired again after the clock was set back";
+    }
 
     if (tm.tm_mday == 6 && n > 0 && tm.tm_hour == 0) rssDay2 = RssKb(clock->pid());
     if (tm.tm_mday == 11 && tm.tm_hour == 23) rssDay7 = RssKb(clock->pid());

@@ -87,11 +87,15 @@ class OptionsFixture : public ClockFixture {
 
   // "修改时钟主题" pressed in the options dialog, act run inside the editor;
   // the options dialog then closes with optionsResult.
-  void WithEditor(const std::function<void(ModifyClockSkin&)>& act, int optionsResult = wxID_CANCEL) {
+  // afterEditor runs once the editor has closed, with the options dialog
+  // still open.
+  void WithEditor(const std::function<void(ModifyClockSkin&)>& act, int optionsResult = wxID_CANCEL,
+                  const std::function<void()>& afterEditor = nullptr) {
     bool opened = false;
     WithOptions(nullptr, [&](KivoOption& options) {
       opened = DriveModal<ModifyClockSkin>(
           [&] { Click(Find<wxButton>(&options, "ID_BUTTON_MODIFYCLOCKSKIN")); }, act);
+      if (afterEditor) afterEditor();
       Click(options.FindWindow(optionsResult));
     });
     ASSERT_TRUE(opened);

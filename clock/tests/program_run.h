@@ -9,9 +9,11 @@
 #include "platform/unique_fd.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_support.h"
+#include "tests/support/x11_probe.h"
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <utility>
@@ -46,6 +48,19 @@ inline wxString BlockText(const std::string& raw) {
   return out;
 }
 
+// The clock window of the program (0 when none comes up, or it ends first).
+inline unsigned long ClockWindowOf(X11Probe& probe, ChildProcess& p) {
+  unsigned long found = 0;
+  WaitFor(
+      [&] {
+        for (unsigned long w : probe.WindowsOfPid(p.pid()))
+          if (probe.Title(w) == "Kivo日历时钟") found = w;
+        return found != 0 || !p.Running();
+      },
+      20000);
+  return found;
+}
+
 class ClockProgram {
  public:
   ClockProgram() {
@@ -60,7 +75,8 @@ class ClockProgram {
   }
 
   // A copy of KivoClock beside stand-in companions: KivoTip records its
-  // arguments and the shared block, one pair of files per start, then runs
+  // arguments and the shared block (or, when the clock had none, the text it
+  // was handed in its environment), one pair of files per start, then runs
   // tipTail (a hung pop-up, say); KivoNTP, when given, is that script.
   std::string WithStandIns(const std::string& tipTail = "", const std::string& ntpScript = "") {
     const std::string bin = home / "bin";
@@ -70,22 +86,26 @@ class ClockProgram {
     const std::string h = home.path();
     // Renamed into place, so the test never reads a half-copied block; a lock
     // keeps the numbering whole should two pop-ups start together.
-    WriteScript(bin + "/KivoTip", "exec 9>>" + h +
-                                      "/.tip-lock\nflock 9\n"
-                                      "n=$(ls " +
-                                      h +
-                                      " | grep -c '^tip-args')\n"
-                                      "printf '%s\\n' \"$@\" > " +
-                                      h +
-                                      "/tip-args-$n\n"
-                                      "cp /dev/shm/KivoClockTip-$(id -u) " +
-                                      h +
-                                      "/.block-$n\n"
-                                      "mv " +
-                                      h + "/.block-$n " + h +
-                                      "/tip-block-$n\n"
-                                      "exec 9>&-\n" +
-                                      tipTail);
+    WriteScript(bin + "/KivoTip",
+                "exec 9>>" + h +
+                    "/.tip-lock\nflock 9\n"
+                    "n=$(ls " +
+                    h +
+                    " | grep -c '^tip-args')\n"
+                    "printf '%s\\n' \"$@\" > " +
+                    h +
+                    "/tip-args-$n\n"
+                    "if [ -n \"${KIVO_TIP_TEXT+set}\" ]; then printf '%s' \"$KIVO_TIP_TEXT\" > " +
+                    h +
+                    "/tip-text-$n; fi\n"
+                    "cp \"${XDG_RUNTIME_DIR:-$HOME/.cache}/KivoClock/tip-block\" " +
+                    h + "/.block-$n || : > " + h +
+                    "/.block-$n\n"
+                    "mv " +
+                    h + "/.block-$n " + h +
+                    "/tip-block-$n\n"
+                    "exec 9>&-\n" +
+                    tipTail);
     if (!ntpScript.empty()) WriteScript(bin + "/KivoNTP", ntpScript);
     return bin + "/KivoClock";
   }
@@ -93,6 +113,8 @@ class ClockProgram {
   // What the stand-in pop-up recorded of its start number n ("" while none).
   std::string TipBlock(int n) const { return TipFile("tip-block-", n); }
   std::string TipArgs(int n) const { return TipFile("tip-args-", n); }
+  // The text handed over in the environment ("" when there was none).
+  std::string TipText(int n) const { return TipFile("tip-text-", n); }
   bool TipStarted(int n) const { return FileExists(home / ("tip-block-" + std::to_string(n))); }
 
   // The clock started with its home, its endpoint folder, SDL's disk audio
@@ -114,7 +136,25 @@ class ClockProgram {
                            {"FAKETIME_DONT_FAKE_MONOTONIC", "1"}});
   }
 
+  // The clock's wall time, in UTC, as the real time plus an offset that the
+  // test sets through a file libfaketime reads on every call: it moves for
+  // the clock and for every program it starts alike.
+  void SetWallTime(time_t wall) {
+    const std::string file = home / "faketime";
+    WriteFile(file + ".new", std::to_string(wall - std::time(nullptr)) + "\n");
+    std::filesystem::rename(file + ".new", file);
+  }
+  std::unique_ptr<ChildProcess> StartOnWallTime(const std::string& program, time_t wall) {
+    SetWallTime(wall);
+    return Start(program, {{"LD_PRELOAD", kFakeTimeLibrary},
+                           {"FAKETIME_TIMESTAMP_FILE", home / "faketime"},
+                           {"FAKETIME_NO_CACHE", "1"},
+                           {"FAKETIME_DONT_FAKE_MONOTONIC", "1"},
+                           {"TZ", "UTC"}});
+  }
+
   std::string EndpointPath() const { return home / "run/KivoClock/clock.sock"; }
+  std::string BlockPath() const { return home / "run/KivoClock/tip-block"; }
 
   // A connection to the clock's endpoint (invalid when none answers).
   platform::UniqueFd Connect() const { return platform::UniqueFd(ConnectUnixSocket(EndpointPath())); }

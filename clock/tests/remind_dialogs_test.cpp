@@ -4,8 +4,8 @@
 #include "clock/remind/remind_editor.h"
 #include "clock/remind/remind_manager.h"
 #include "clock_fixture.h"
-#include "core/remind/task_store.h"
 #include "core/prompts.h"
+#include "core/remind/task_store.h"
 
 #include <wx/msgdlg.h>
 
@@ -361,16 +361,13 @@ TEST_F(RemindDialogsTest, RefusedInputsKeepTheDialogOpenAndWriteNothing) {
 }
 
 TEST_F(RemindDialogsTest, AFailedSaveShowsSQLitesReasonAndTheDialogStays) {
-  {
-    TaskStore store;
-    std::vector<TaskRecord> none;
-    ASSERT_TRUE(store.SelectAllById(none));  // creates the table
-  }
   // A trigger stands for any statement failure the file can produce.
   {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open("Task.dat", &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE Task(ID integer primary key, DateType integer, TaskDate text, "
+                           "TaskTime text, Every integer, TaskType integer, TaskContent text);"
                            "CREATE TRIGGER refuse BEFORE INSERT ON Task BEGIN "
                            "SELECT RAISE(ABORT, 'the disk says no'); END;",
                            nullptr, nullptr, nullptr),

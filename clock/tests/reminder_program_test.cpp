@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <csignal>
 #include <filesystem>
 
 using namespace kivo::test;
@@ -21,6 +22,21 @@ class ReminderProgramTest : public ::testing::Test, protected ClockProgram {
  protected:
   void SetUp() override {
     if (!fs::exists(kFakeTimeLibrary)) GTEST_SKIP() << "libfaketime is not installed";
+  }
+
+  // Where the pop-up shows, once it has come up and settled (empty if none).
+  Rect PopUp() {
+    unsigned long popup = 0;
+    WaitFor(
+        [&] {
+          const auto w = probe.FindWindows("您有一个提醒");
+          if (!w.empty()) popup = w.front();
+          return popup != 0;
+        },
+        20000);
+    if (!popup) return {};
+    SleepMs(500);
+    return probe.Geometry(popup);
   }
 
   X11Probe probe;
@@ -73,17 +89,8 @@ TEST_F(ReminderProgramTest, RemindersKeepFiringAcrossMidnight) {
 TEST_F(ReminderProgramTest, ThePopUpShowsTheTextPlaysAndClosesOnItsButton) {
   AddRows({Row(0, "2024-03-07", "14:00", 0, 0, wxS("给妈妈打电话"))});
   auto clock = StartAt(ProgramPath("KivoClock"), "2024-03-07 13:59:57");
-  unsigned long popup = 0;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        const auto w = probe.FindWindows("您有一个提醒");
-        if (!w.empty()) popup = w.front();
-        return popup != 0;
-      },
-      20000))
-      << "no pop-up";
-  SleepMs(500);
-  const Rect g = probe.Geometry(popup);
+  const Rect g = PopUp();
+  ASSERT_GT(g.width, 0) << "no pop-up";
 
   // What the pop-up must look like, composed here from the same skin and text.
   ScopedCwd inWork(work.path());  // the skin loads relative to the working folder
@@ -115,4 +122,120 @@ TEST_F(ReminderProgramTest, ThePopUpShowsTheTextPlaysAndClosesOnItsButton) {
   EXPECT_TRUE(WaitFor([&] { return probe.FindWindows("您有一个提醒").empty(); }))
       << "the button did not close it";
   EXPECT_TRUE(clock->Running());
+}
+
+namespace {
+
+time_t At(int hour, int minute, int second = 0, int day = 7) {
+  std::tm tm = CalendarTime(2024, 3, day, hour, minute, second);
+  return timegm(&tm);
+}
+
+}  // namespace
+
+// Sleep, a busy machine and clock changes, one after the other, in one run.
+TEST_F(ReminderProgramTest, JumpsOfTheClockLoseNoGroupAndRepeatNone) {
+  const std::string script = home / "ran.sh";
+  WriteFile(script, "#!/bin/sh\ntouch " + home / "ran-" + "\"$1\"\n");
+  fs::permissions(script, fs::perms::owner_all);
+  const wxString program = "\"" + wxString::FromUTF8(script) + "\" ";
+  AddRows({
+      Row(1, "2024-03-01", "14:00", 1, 0, wxS("甲")),
+      Row(1, "2024-03-01", "14:00", 1, 1, program + "late"),
+      Row(1, "2024-03-01", "14:03", 1, 0, wxS("乙")),
+      Row(1, "2024-03-01", "14:03", 1, 1, program + "soon"),
+      Row(1, "2024-03-01", "14:05", 1, 0, wxS("丙")),
+      Row(1, "2024-03-01", "15:05", 1, 0, wxS("丁")),
+      Row(1, "2024-03-01", "15:20", 1, 0, wxS("戊")),
+  });
+  auto clock = StartOnWallTime(WithStandIns(), At(13, 59, 30));
+  ASSERT_TRUE(WaitFor([&] { return Answer("1124 1126") == "OK\n"; }, 20000));
+
+  // Forward over several groups: one pop-up; the program six minutes late is
+  // listed, the one three minutes late runs.
+  SetWallTime(At(14, 6, 10));
+  ASSERT_TRUE(WaitFor([&] { return TipStarted(0); }, 10000)) << "the groups slept through were lost";
+  EXPECT_EQ(BlockText(TipBlock(0)), wxS("1、甲\n2、运行 ") + program +
+                                        wxS("late\n(提醒时间: 14:00)\n乙\n(提醒时间: "
+                                            "14:03)\n丙\n(提醒时间: 14:05)"));
+  EXPECT_TRUE(WaitFor([&] { return FileExists(home / "ran-soon"); }, 5000));
+  EXPECT_FALSE(FileExists(home / "ran-late")) << "a program ran by surprise, long after its time";
+
+  // Back over the fired minutes (a time correction), and through them again.
+  SetWallTime(At(14, 4, 57));
+  const time_t setBack = std::time(nullptr);
+  SleepMs(5000);
+  EXPECT_FALSE(TipStarted(1)) << "a group fired twice";
+
+  // Forward by exactly an hour: the minute's number stays the same.
+  SetWallTime(At(14, 4, 57) + (std::time(nullptr) - setBack) + 3600);
+  ASSERT_TRUE(WaitFor([&] { return TipStarted(1); }, 10000)) << "an hour's jump hid the group";
+  EXPECT_EQ(BlockText(TipBlock(1)), wxS("丁\n(提醒时间: 15:05)"));
+
+  // Forward over one group.
+  SetWallTime(At(15, 25, 0));
+  ASSERT_TRUE(WaitFor([&] { return TipStarted(2); }, 10000));
+  EXPECT_EQ(BlockText(TipBlock(2)), wxS("戊\n(提醒时间: 15:20)"));
+  SleepMs(2000);
+  EXPECT_FALSE(TipStarted(3));
+  EXPECT_NE(ReadFile(work / "KivoRemind.state").find("fired=2024-03-07 15:20"), std::string::npos);
+  EXPECT_TRUE(clock->Running());
+}
+
+TEST_F(ReminderProgramTest, ARestartShowsWhatWasMissedOnceAndAFirstStartNothing) {
+  AddRows({Row(1, "2024-03-01", "14:00", 1, 0, wxS("早些")),
+           Row(1, "2024-03-01", "15:00", 1, 0, wxS("关机时一")),
+           Row(1, "2024-03-01", "16:00", 1, 0, wxS("关机时二"))});
+  const std::string program = WithStandIns();
+  const std::string state = work / "KivoRemind.state";
+  {
+    // A first start: nothing of the past.
+    auto first = StartOnWallTime(program, At(14, 30));
+    ASSERT_TRUE(WaitFor([&] { return FileExists(state); }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return Answer("1124 1126") == "OK\n"; }, 20000));
+    SleepMs(1500);
+    EXPECT_FALSE(TipStarted(0)) << "a first start showed an old group";
+    first->Kill(SIGKILL);  // the power goes
+    first->Wait(5000);
+  }
+  {
+    auto second = StartOnWallTime(program, At(16, 30));
+    ASSERT_TRUE(WaitFor([&] { return TipStarted(0); }, 20000)) << "what fell due while off was lost";
+    EXPECT_EQ(BlockText(TipBlock(0)), wxS("关机时一\n(提醒时间: 15:00)\n关机时二\n(提醒时间: 16:00)"));
+    second->Kill(SIGTERM);
+    second->Wait(5000);
+  }
+  auto third = StartOnWallTime(program, At(16, 31));
+  ASSERT_TRUE(WaitFor([&] { return Answer("1124 1126") == "OK\n"; }, 20000));
+  SleepMs(1500);
+  EXPECT_FALSE(TipStarted(1)) << "shown again at the next start";
+}
+
+// The real pop-up's snooze menu, then a clock restarted before the snooze
+// is due: the text comes back on its minute.
+TEST_F(ReminderProgramTest, ASnoozedReminderComesBackAcrossARestart) {
+  AddRows({Row(0, "2024-03-07", "14:00", 0, 0, wxS("开会"))});
+  {
+    auto clock = StartOnWallTime(ProgramPath("KivoClock"), At(13, 59, 57));
+    const Rect g = PopUp();
+    ASSERT_GT(g.width, 0) << "no pop-up";
+    probe.Click(g.x + g.width / 2, g.y + g.height / 3, 3);
+    SleepMs(700);
+    probe.PressKey("Down");  // "5分钟后再提醒"
+    probe.PressKey("Return");
+    ASSERT_TRUE(WaitFor([&] { return probe.FindWindows("您有一个提醒").empty(); }, 10000))
+        << "the snooze did not close the pop-up";
+    std::vector<TaskRecord> rows;
+    ASSERT_TRUE(TaskStore(work / "Task.dat").SelectAllById(rows));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].dateType, 0);
+    EXPECT_EQ(rows[1].taskDate, "2024-03-07");
+    EXPECT_EQ(rows[1].taskTime, "14:05");
+    EXPECT_EQ(rows[1].taskContent, wxS("开会"));
+    clock->Kill(SIGKILL);
+    clock->Wait(5000);
+  }
+  auto clock = StartOnWallTime(WithStandIns(), At(14, 4, 57));
+  ASSERT_TRUE(WaitFor([&] { return TipStarted(0); }, 20000)) << "the snoozed reminder did not come back";
+  EXPECT_EQ(BlockText(TipBlock(0)), wxS("开会\n(提醒时间: 14:05)"));
 }

@@ -46,58 +46,61 @@ TEST_F(SkinEditor, EditsShowOnTheDesktopClockAndCancelBringsBackTheFile) {
   prompts.colour = kivo::Rgba{255, 0, 0, 255};
   prompts.font = SkinFont{"", 40, 92, 90};
 
-  WithEditor([&](ModifyClockSkin& d) {
-    EXPECT_EQ(d.GetTitle(), wxS("修改时钟主题"));
-    EditorControls c(&d);
-    ASSERT_NE(c.list, nullptr);
-    EXPECT_EQ(c.list->GetColumnCount(), 2);
-    wxListItem column;
-    column.SetMask(wxLIST_MASK_TEXT);
-    c.list->GetColumn(1, column);
-    EXPECT_EQ(column.GetText(), wxS("名称"));
-    EXPECT_EQ(Column(c.list, 0), (std::vector<wxString>{"0", "1", "2"}));
-    EXPECT_EQ(Column(c.list, 1), (std::vector<wxString>{"Time", "Date", "Week"}));
-    EXPECT_EQ(c.background->GetValue(), "bg.png");
-    EXPECT_EQ(c.region->GetValue(), "chs");
-    ASSERT_NE(c.region->GetToolTip(), nullptr);
-    EXPECT_EQ(c.region->GetToolTip()->GetTip(),
-              wxS("chs:中文(简体)\ncht:中文(繁体)\nja:日语\nus:英语(美式)\neng:英语(英式)"));
-    EXPECT_TRUE(c.ItemsEnabled(false)) << "nothing to edit before a row is chosen";
-    EXPECT_TRUE(c.show->GetValue());
+  WithEditor(
+      [&](ModifyClockSkin& d) {
+        EXPECT_EQ(d.GetTitle(), wxS("修改时钟主题"));
+        EditorControls c(&d);
+        ASSERT_NE(c.list, nullptr);
+        EXPECT_EQ(c.list->GetColumnCount(), 2);
+        wxListItem column;
+        column.SetMask(wxLIST_MASK_TEXT);
+        c.list->GetColumn(1, column);
+        EXPECT_EQ(column.GetText(), wxS("名称"));
+        EXPECT_EQ(Column(c.list, 0), (std::vector<wxString>{"0", "1", "2"}));
+        EXPECT_EQ(Column(c.list, 1), (std::vector<wxString>{"Time", "Date", "Week"}));
+        EXPECT_EQ(c.background->GetValue(), "bg.png");
+        EXPECT_EQ(c.region->GetValue(), "chs");
+        ASSERT_NE(c.region->GetToolTip(), nullptr);
+        EXPECT_EQ(c.region->GetToolTip()->GetTip(),
+                  wxS("chs:中文(简体)\ncht:中文(繁体)\nja:日语\nus:英语(美式)\neng:英语(英式)"));
+        EXPECT_TRUE(c.ItemsEnabled(false)) << "nothing to edit before a row is chosen";
+        EXPECT_TRUE(c.show->GetValue());
 
-    SelectRow(c.list, 0);
-    ASSERT_TRUE(c.ItemsEnabled(true));
-    EXPECT_EQ(c.name->GetValue(), "Time");
-    EXPECT_EQ(c.content->GetValue(), "%H:%M:%S");
-    EXPECT_EQ(c.x->GetValue(), 160);
-    EXPECT_EQ(c.y->GetValue(), 12);
-    EXPECT_EQ(c.align->GetValue(), 1);
-    EXPECT_EQ(c.alignText->GetValue(), wxS("居中"));
+        SelectRow(c.list, 0);
+        ASSERT_TRUE(c.ItemsEnabled(true));
+        EXPECT_EQ(c.name->GetValue(), "Time");
+        EXPECT_EQ(c.content->GetValue(), "%H:%M:%S");
+        EXPECT_EQ(c.x->GetValue(), 160);
+        EXPECT_EQ(c.y->GetValue(), 12);
+        EXPECT_EQ(c.align->GetValue(), 1);
+        EXPECT_EQ(c.alignText->GetValue(), wxS("居中"));
 
-    const Shot before = TakeShot(&f);
-    EXPECT_EQ(before.CountNear(255, 0, 0), 0);
-    Click(c.colour);
-    EXPECT_EQ(f.m_config.m_skin.m_elements[0].colour, (kivo::Rgba{255, 0, 0, 254}));
-    const Shot red = TakeShot(&f);
-    EXPECT_GT(red.CountNear(255, 0, 0), 100) << "the time is drawn red on the desktop";
+        const Shot before = TakeShot(&f);
+        EXPECT_EQ(before.CountNear(255, 0, 0), 0);
+        Click(c.colour);
+        EXPECT_EQ(f.m_config.m_skin.m_elements[0].colour, (kivo::Rgba{255, 0, 0, 254}));
+        const Shot red = TakeShot(&f);
+        EXPECT_GT(red.CountNear(255, 0, 0), 100) << "the time is drawn red on the desktop";
 
-    Click(c.font);
-    const Shot big = TakeShot(&f);
-    EXPECT_GT(big.CountNear(255, 0, 0), red.CountNear(255, 0, 0)) << "a larger font";
+        Click(c.font);
+        const Shot big = TakeShot(&f);
+        EXPECT_GT(big.CountNear(255, 0, 0), red.CountNear(255, 0, 0)) << "a larger font";
 
-    Spin(c.x, 40);
-    Spin(c.y, 30);
-    EXPECT_FALSE(TakeShot(&f) == big);
-    Tick(c.show, false);
-    EXPECT_EQ(TakeShot(&f).CountNear(255, 0, 0), 0) << "a hidden element is not drawn";
-    Tick(c.show, true);
-    Enter(c.content, "%%");
-    EXPECT_EQ(f.m_config.m_skin.m_elements[0].content, "%%");
-    Click(d.FindWindow(wxID_CANCEL));
-  });
-  EXPECT_TRUE(SameElements(f.m_config.m_skin.m_elements, file.m_elements)) << "the file's skin is back";
-  f.Tick();
-  EXPECT_EQ(TakeShot(&f).CountNear(255, 0, 0), 0) << "and shows at the next tick";
+        Spin(c.x, 40);
+        Spin(c.y, 30);
+        EXPECT_FALSE(TakeShot(&f) == big);
+        Tick(c.show, false);
+        EXPECT_EQ(TakeShot(&f).CountNear(255, 0, 0), 0) << "a hidden element is not drawn";
+        Tick(c.show, true);
+        Enter(c.content, "%%");
+        EXPECT_EQ(f.m_config.m_skin.m_elements[0].content, "%%");
+        Click(d.FindWindow(wxID_CANCEL));
+      },
+      wxID_CANCEL,
+      [&] {
+        EXPECT_TRUE(SameElements(f.m_config.m_skin.m_elements, file.m_elements)) << "the file's skin is back";
+        EXPECT_EQ(TakeShot(&f).CountNear(255, 0, 0), 0) << "and shows at once, not at a later tick";
+      });
 }
 
 TEST_F(SkinEditor, OkKeepsTheEditsAndTheFileLoadsBackTheSame) {

@@ -1,85 +1,19 @@
 #include "core/remind/day_schedule.h"
 
-#include "core/remind/task_store.h"
+#include "core/remind/due_groups.h"
 
 namespace kivo {
 
-namespace {
-
-// Collects the earliest group of rows due on a day at or after a minute,
-// whatever order the rows come in.
-class GroupBuilder {
- public:
-  GroupBuilder(const LocalDate& day, int firstMinute) : m_firstMinute(firstMinute) { m_group.date = day; }
-
-  void Add(const TaskRecord& row) {
-    int hour, minute;
-    if (!ParseTaskTime(row.taskTime.utf8_string(), hour, minute)) return;
-    const int at = hour * 60 + minute;
-    if (at < m_firstMinute || at > m_groupMinute || !IsDueOn(row, m_group.date)) return;
-    if (at < m_groupMinute) {
-      m_groupMinute = at;
-      m_group.hour = hour;
-      m_group.minute = minute;
-      m_group.entries.clear();
-      m_group.textCount = 0;
-    }
-    m_group.entries.push_back({row.taskType, row.taskContent});
-    if (row.taskType == static_cast<int>(TaskType::TextMessage)) ++m_group.textCount;
-  }
-
-  // Whether a row at this time (well-formed rows come in time order) and
-  // every one after it is too late to join the group.
-  bool Past(const TaskRecord& row) const {
-    int hour, minute;
-    return ParseTaskTime(row.taskTime.utf8_string(), hour, minute) && hour * 60 + minute > m_groupMinute;
-  }
-
-  DaySchedule Take() { return std::move(m_group); }
-
- private:
-  DaySchedule m_group;
-  int m_firstMinute;
-  int m_groupMinute = 24 * 60;
-};
-
-// The day's group read from the store, only as far as it takes: rows with an
-// odd time text all, well-formed ones in time order until the group is past.
-bool LoadGroup(TaskStore& store, const LocalDate& day, int firstMinute, const wxString& after, DaySchedule& out) {
-  GroupBuilder builder(day, firstMinute);
-  const bool read = store.VisitOddTimes([&](const TaskRecord& row) {
-    builder.Add(row);
-    return true;
-  }) && store.VisitWellFormedAfter(after, [&](const TaskRecord& row) {
-    if (builder.Past(row)) return false;
-    builder.Add(row);
-    return true;
-  });
-  out = builder.Take();
-  if (!read) out.entries.clear();
-  return read;
-}
-
-}  // namespace
-
-DaySchedule ScanDueGroup(const std::vector<TaskRecord>& rows, const LocalDate& day, int firstMinute) {
-  GroupBuilder builder(day, firstMinute);
-  for (const TaskRecord& row : rows) builder.Add(row);
-  return builder.Take();
-}
-
 DaySchedule LoadDaySchedule(const std::string& dbPath, const std::tm& now, wxString* openFailure) {
-  const LocalDate today = LocalDate::FromTm(now);
-  TaskStore store(dbPath);
-  DaySchedule schedule;
-  bool read = LoadGroup(store, today, now.tm_hour * 60 + now.tm_min + 1,
-                        FormatTaskTime(now.tm_hour, now.tm_min), schedule);
-  if (read && schedule.entries.empty()) read = LoadGroup(store, today.NextDay(), 0, wxString(), schedule);
-  if (openFailure) *openFailure = store.OpenFailureMessage();
+  const MinuteStamp at = StampOf(now);
+  wxString failure;
+  const DueBatch batch = LoadDueBatch(dbPath, at, at, &failure);
+  if (openFailure) *openFailure = failure;
+  DaySchedule schedule = NextGroupOf(batch, at);
   // A failed statement (a lock held too long, say) leaves loadedOn unset, so
   // the next minute tries again; a file that cannot be opened is tried again
   // the next day, not every minute with a message each time.
-  if (read || store.OpenFailed()) schedule.loadedOn = today;
+  schedule.loadedOn = batch.valid || !failure.empty() ? LocalDate::FromTm(now) : LocalDate();
   return schedule;
 }
 

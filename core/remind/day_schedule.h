@@ -1,20 +1,11 @@
 #pragma once
 // The clock's next group of due reminders and how it is loaded and checked.
 //
-// How the clock window uses it (m_schedule guarded by a mutex, or handed to
-// the GUI thread whole):
-//   - a load (KivoLoadTaskThread::Entry) calls
-//       LoadDaySchedule("Task.dat", <local time of m_now when the load starts>, &failure)
-//     and installs the result as a whole; a non-empty failure text is shown
-//     by the GUI thread; a load whose statement failed (loadedOn invalid) is
-//     tried again every half second while its minute lasts;
-//   - FireDueReminders, on the first tick of each new minute, asks
-//     NextScheduleStep(m_schedule, m_tm): Idle does nothing, Reload calls
-//     LoadSchedule, Fire runs the group (BuildPopupText, program starts) and
-//     then calls LoadSchedule.
-// Once today has nothing left, a load already holds tomorrow's first group,
-// so a group at 00:00 fires at 00:00; an empty schedule is reloaded on the
-// first minute of a new day. Reminders therefore keep firing day after day.
+// The clock fires through ReminderEngine (due_groups.h), which sees every
+// group due since its last check; the schedule of one group is what the
+// reminder dialogs and their tests look at (KivoClockFrame::CurrentSchedule),
+// and LoadDaySchedule / NextScheduleStep are the one-group-at-a-time firing
+// in its simplest form, built on the same scan.
 
 #include "core/remind/due_rule.h"
 #include "core/remind/task_record.h"
@@ -48,19 +39,15 @@ struct DaySchedule {
 
 namespace kivo {
 
-// The earliest group of rows due on day at or after firstMinute (minutes
-// since midnight, 0 for the whole day): every due row whose TaskTime reads
-// as that same hour and minute, in the order of rows. Rows whose TaskTime
-// does not read as a valid hour and minute (ParseTaskTime) are skipped. The
-// times are compared as read, so a row written "8:31" belongs to 08:31
-// although the text order puts it after "23:59". date is set to day;
-// loadedOn is left alone.
-DaySchedule ScanDueGroup(const std::vector<TaskRecord>& rows, const LocalDate& day, int firstMinute);
-
 // One load, as the loader thread runs it: the first group due today strictly
-// after now's minute (TaskStore::SelectDueAfter), or else the first group of
-// tomorrow from 00:00 on (TaskStore::SelectAllByTime); empty when neither
-// day has one or the store fails. loadedOn is now's date, except after a
+// after now's minute, or else the first group of tomorrow from 00:00 on;
+// empty when neither day has one or the store fails. Rows whose TaskTime
+// does not read as a valid hour and minute (ParseTaskTime) are skipped; the
+// times are compared as read, so a row written "8:31" belongs to 08:31
+// although its text sorts after "23:59". It reads only what the group needs:
+// the rows with such odd time texts (TaskStore::VisitOddTimes) and the
+// well-formed ones in time order until they are past the group
+// (TaskStore::VisitWellFormedAfter). loadedOn is now's date, except after a
 // failed statement, which leaves it invalid so that the next minute loads
 // again. When the database cannot be opened, *openFailure receives
 // "Could not open database: %s" (and is cleared otherwise); other store

@@ -3,21 +3,29 @@
 #include "core/remind/sqlite_handle.h"
 #include "core/text.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 namespace {
 
 constexpr int kColumns = 7;
 
-// Also run by readers: a new file must keep the first reminder written to it,
-// and a delivered file without the index gets it. Failures are left to the
-// statement that follows (a read-only file may well be readable).
+// Made only by a write that needs the table (adding a reminder) and only
+// when the file has no table "Task": a reader never changes the file, and a
+// table made by someone else is used as it is.
 constexpr char kSchema[] =
-    "CREATE TABLE IF NOT EXISTS Task(ID integer primary key, DateType integer, TaskDate text, "
+    "CREATE TABLE Task(ID integer primary key, DateType integer, TaskDate text, "
     "TaskTime text, Every integer, TaskType integer, TaskContent text);"
-    "CREATE INDEX IF NOT EXISTS TaskTimeIndex ON Task(TaskTime);"
+    "CREATE INDEX TaskTimeIndex ON Task(TaskTime);"
     // Times not written "HH:MM" are rare; the schedule load finds them here
     // without reading the whole table.
-    "CREATE INDEX IF NOT EXISTS TaskOddTimeIndex ON Task(TaskTime) "
+    "CREATE INDEX TaskOddTimeIndex ON Task(TaskTime) "
     "WHERE NOT ifnull(TaskTime GLOB '[0-2][0-9]:[0-5][0-9]', 0);";
+
+// Names are compared as SQLite compares them, without regard to case.
+constexpr char kHasTable[] =
+    "SELECT count(*) FROM sqlite_master WHERE type IN ('table', 'view') AND name = 'Task' COLLATE NOCASE";
 
 std::string_view CellText(sqlite3_stmt* s, int column) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
@@ -50,6 +58,22 @@ bool BindColumns(sqlite3_stmt* s, const TaskRecord& r) {
          sqlite3_bind_int(s, 5, r.taskType) == SQLITE_OK && BindText(s, 6, r.taskContent);
 }
 
+// No such file in a folder that is there (a file that cannot be there is
+// left to fail as it opens).
+bool Absent(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 || errno != ENOENT) return false;
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+enum class Access {
+  Read,    // opened read-only
+  Change,  // read-write; neither the file nor the table is made
+  Add,     // read-write; file and table are made when absent
+};
+
 // A connection with one prepared and bound statement; the statement is
 // finalized before the connection closes.
 struct Prepared {
@@ -57,24 +81,68 @@ struct Prepared {
   kivo::SqliteStatement statement;
   std::string error;
   bool openFailed = false;
+  // Neither file nor table is there: a read finds no rows, a change nothing
+  // to change.
+  bool noTable = false;
 
   const char* DbError() const { return db.get() ? sqlite3_errmsg(db.get()) : "out of memory"; }
+  // A read-only connection cannot roll back what a program killed mid-write
+  // left in the journal; a read-write one can, and the read is tried so.
+  bool NeedsWriteAccess() const {
+    return db.get() && (sqlite3_extended_errcode(db.get()) & 0xFF) == SQLITE_READONLY;
+  }
 
-  bool Open(const std::string& path, const char* sql, const std::function<bool(sqlite3_stmt*)>& bind) {
-    if (sqlite3_open_v2(path.c_str(), db.replace(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
-      openFailed = true;
-      error = DbError();
+  bool Fail() {
+    error = DbError();
+    return false;
+  }
+
+  bool HasTable(bool& has) {
+    kivo::SqliteStatement query;
+    if (sqlite3_prepare_v2(db.get(), kHasTable, -1, query.replace(), nullptr) != SQLITE_OK ||
+        sqlite3_step(query.get()) != SQLITE_ROW)
       return false;
+    has = sqlite3_column_int(query.get(), 0) > 0;
+    return true;
+  }
+
+  bool Open(const std::string& path, Access access, const char* sql,
+            const std::function<bool(sqlite3_stmt*)>& bind) {
+    if (access != Access::Add && Absent(path)) {
+      noTable = true;
+      return true;
+    }
+    const int flags = access == Access::Read  ? SQLITE_OPEN_READONLY
+                      : access == Access::Add ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                                              : SQLITE_OPEN_READWRITE;
+    if (sqlite3_open_v2(path.c_str(), db.replace(), flags, nullptr) != SQLITE_OK) {
+      openFailed = true;
+      return Fail();
     }
     sqlite3_busy_timeout(db.get(), TaskStore::kBusyTimeoutMs);
-    sqlite3_exec(db.get(), kSchema, nullptr, nullptr, nullptr);
-    if (sqlite3_prepare_v2(db.get(), sql, -1, statement.replace(), nullptr) != SQLITE_OK ||
-        (bind && !bind(statement.get()))) {
-      error = DbError();
-      return false;
+    // Adding: the table, when made, and the row go in as one transaction.
+    if (access == Access::Add &&
+        sqlite3_exec(db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+      return Fail();
+    bool has = false;
+    if (!HasTable(has)) return Fail();
+    if (!has) {
+      if (access != Access::Add) {
+        noTable = true;
+        return true;
+      }
+      if (sqlite3_exec(db.get(), kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) return Fail();
     }
+    if (sqlite3_prepare_v2(db.get(), sql, -1, statement.replace(), nullptr) != SQLITE_OK ||
+        (bind && !bind(statement.get())))
+      return Fail();
     return true;
+  }
+
+  // Ends the transaction of an addition.
+  bool Commit(Access access) {
+    statement.reset();
+    return access != Access::Add || sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
   }
 };
 
@@ -105,29 +173,52 @@ bool TaskStore::Select(const char* sql, const Binder& bind, std::vector<TaskReco
 }
 
 bool TaskStore::Visit(const char* sql, const Binder& bind, const RowVisitor& visit) {
-  Prepared p;
-  if (!p.Open(m_path, sql, bind)) return Fail(p.error, p.openFailed);
-  sqlite3_stmt* s = p.statement.get();
-  if (sqlite3_column_count(s) < kColumns)
-    return Fail("table Task has " + std::to_string(sqlite3_column_count(s)) + " columns, 7 expected");
-  int rc;
-  while ((rc = sqlite3_step(s)) == SQLITE_ROW)
-    if (!visit(ReadRecord(s))) {
-      rc = SQLITE_DONE;
-      break;
+  bool visited = false;
+  for (Access access : {Access::Read, Access::Change}) {
+    Prepared p;
+    if (!p.Open(m_path, access, sql, bind)) {
+      if (access == Access::Read && p.NeedsWriteAccess()) continue;
+      return Fail(p.error, p.openFailed);
     }
-  if (rc != SQLITE_DONE) return Fail(p.DbError());
-  m_error.clear();
-  m_openFailed = false;
-  return true;
+    if (!p.noTable) {
+      sqlite3_stmt* s = p.statement.get();
+      if (sqlite3_column_count(s) < kColumns)
+        return Fail("table Task has " + std::to_string(sqlite3_column_count(s)) + " columns, 7 expected");
+      int rc;
+      while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        visited = true;
+        if (!visit(ReadRecord(s))) {
+          rc = SQLITE_DONE;
+          break;
+        }
+      }
+      if (rc != SQLITE_DONE) {
+        if (access == Access::Read && !visited && p.NeedsWriteAccess()) continue;
+        return Fail(p.DbError());
+      }
+    }
+    m_error.clear();
+    m_openFailed = false;
+    return true;
+  }
+  return Fail("the reminder file cannot be read");
 }
 
 bool TaskStore::Change(const char* sql, const Binder& bind, int* changes, int* newId) {
+  return Write(sql, bind, false, changes, newId);
+}
+
+bool TaskStore::Write(const char* sql, const Binder& bind, bool addsRow, int* changes, int* newId) {
+  const Access access = addsRow ? Access::Add : Access::Change;
   Prepared p;
-  if (!p.Open(m_path, sql, bind)) return Fail(p.error, p.openFailed);
-  if (sqlite3_step(p.statement.get()) != SQLITE_DONE) return Fail(p.DbError());
-  if (changes) *changes = sqlite3_changes(p.db.get());
-  if (newId) *newId = static_cast<int>(sqlite3_last_insert_rowid(p.db.get()));
+  if (!p.Open(m_path, access, sql, bind)) return Fail(p.error, p.openFailed);
+  if (changes) *changes = 0;
+  if (!p.noTable) {
+    if (sqlite3_step(p.statement.get()) != SQLITE_DONE) return Fail(p.DbError());
+    if (changes) *changes = sqlite3_changes(p.db.get());
+    if (newId) *newId = static_cast<int>(sqlite3_last_insert_rowid(p.db.get()));
+    if (!p.Commit(access)) return Fail(p.DbError());
+  }
   m_error.clear();
   m_openFailed = false;
   return true;
@@ -147,7 +238,8 @@ const char kWellFormedTime[] = "TaskTime GLOB '[0-2][0-9]:[0-5][0-9]'";
 bool TaskStore::VisitWellFormedAfter(const wxString& after, const RowVisitor& visit) {
   static const std::string sql =
       std::string("select * from Task where ") + kWellFormedTime + " and TaskTime > ?1 order by TaskTime";
-  return Visit(sql.c_str(), [&](sqlite3_stmt* s) { return BindText(s, 1, after); }, visit);
+  return Visit(
+      sql.c_str(), [&](sqlite3_stmt* s) { return BindText(s, 1, after); }, visit);
 }
 
 bool TaskStore::VisitOddTimes(const RowVisitor& visit) {
@@ -176,9 +268,9 @@ bool TaskStore::SelectById(int id, TaskRecord& row) {
 }
 
 bool TaskStore::InsertTask(const TaskRecord& record, int* newId) {
-  return Change(
+  return Write(
       "INSERT INTO Task VALUES (NULL, ?1, ?2, ?3, ?4, ?5, ?6)",
-      [&](sqlite3_stmt* s) { return BindColumns(s, record); }, nullptr, newId);
+      [&](sqlite3_stmt* s) { return BindColumns(s, record); }, true, nullptr, newId);
 }
 
 bool TaskStore::UpdateTask(int id, const TaskRecord& record) {

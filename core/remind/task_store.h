@@ -4,11 +4,14 @@
 // closes the file again, so the store can be used from any thread; only the
 // error of the last operation is kept.
 //
-// The table is created when the file lacks it:
+// Reads never write: they open the file read-only, and an absent file or one
+// without the table reads as empty. Only adding a reminder makes what is
+// missing, the file or, when the file has no table "Task", the table
 //   Task(ID integer primary key, DateType integer, TaskDate text,
 //        TaskTime text, Every integer, TaskType integer, TaskContent text)
-// with an index on TaskTime. A statement that meets the file locked by
-// another connection waits up to kBusyTimeoutMs for it.
+// with its indexes on TaskTime; a table that is there is used as it is.
+// A statement that meets the file locked by another connection waits up to
+// kBusyTimeoutMs for it.
 //
 // Rows are read by column position 1..7 (a table with fewer columns is an
 // error); a number is the leading decimal integer of the cell's text (0 when
@@ -74,6 +77,8 @@ class TaskStore {
   bool Select(const char* sql, const Binder& bind, std::vector<TaskRecord>& rows);
   bool Visit(const char* sql, const Binder& bind, const RowVisitor& visit);
   bool Change(const char* sql, const Binder& bind, int* changes = nullptr, int* newId = nullptr);
+  // addsRow: the file and its table are made when absent.
+  bool Write(const char* sql, const Binder& bind, bool addsRow, int* changes, int* newId);
   bool Fail(std::string error, bool openFailed = false);
 
   std::string m_path;

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 #include <wx/debug.h>
 
-#include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <filesystem>
 
 using namespace kivo::test;
 
@@ -45,9 +45,8 @@ TEST_F(ConfigTest, OutOfRangeOpacityAndZoomFallBack) {
     const char* zoom;
     double expectZoom;
   } cases[] = {
-      {"49", 255, "0.49", 1.0}, {"50", 50, "0.5", 0.5},   {"255", 255, "2", 2.0},
-      {"256", 255, "2.01", 1.0}, {"-1", 255, "1.25", 1.25}, {"x", 255, "nan", 1.0},
-      {"128", 128, "1,5", 1.0},
+      {"49", 255, "0.49", 1.0},  {"50", 50, "0.5", 0.5}, {"255", 255, "2", 2.0},   {"256", 255, "2.01", 1.0},
+      {"-1", 255, "1.25", 1.25}, {"x", 255, "nan", 1.0}, {"128", 128, "1,5", 1.0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.opacity) + " / " + c.zoom);
@@ -105,9 +104,10 @@ TEST_F(ConfigTest, SaveOptionsWritesTheSevenKeysInOrderAndZoomReadsBack) {
   c.m_opacity = 180;
   c.m_zoom = 137 * 0.01;
   ASSERT_TRUE(c.SaveOptions());
-  EXPECT_EQ(ReadFile(file),
-            "[选项]\n显示时钟=0\n有影无形=1\n整点报时=0\nNTP=ntp.example.org\n[界面]\n主题=夜色\n不透明度=180\n"
-            "缩放大小=1.37\n");
+  EXPECT_EQ(
+      ReadFile(file),
+      "[选项]\n显示时钟=0\n有影无形=1\n整点报时=0\nNTP=ntp.example.org\n[界面]\n主题=夜色\n不透明度=180\n"
+      "缩放大小=1.37\n");
   c.m_zoom = 2.0;
   c.m_theme = "x";
   c.ReloadAppearance();
@@ -222,4 +222,65 @@ TEST_F(ConfigTest, FailedSaveLeavesTheOldFileWhole) {
   int entries = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
   EXPECT_EQ(entries, 1);
+}
+
+TEST_F(ConfigTest, AFileOverTheLimitIsReadInPartAndNeverCutByASave) {
+  // The settings the file begins with, then a long line, then a group.
+  const auto File = [](size_t size) {
+    const std::string head = "[界面]\n主题=Paper\n[位置]\nX=7\nY=8\n[其他]\n长=";
+    const std::string tail = "\n[选项]\n显示时钟=0\n";
+    return head + std::string(size - head.size() - tail.size(), 'x') + tail;
+  };
+  const struct {
+    const char* name;
+    size_t size;
+    bool whole;
+  } cases[] = {
+      {"room for the saves below the limit", KivoConfig::kMaxFileBytes - 100, true},
+      {"one byte over", KivoConfig::kMaxFileBytes + 1, false},
+      {"twenty megabytes", 20u << 20, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string original = File(c.size);
+    WriteFile(file, original);
+    int told = 0;
+    KivoConfig config(name());
+    config.OnFileTooLarge([&] { ++told; });
+    EXPECT_EQ(config.m_theme, "Paper");
+    EXPECT_EQ(config.m_x, 7);
+    EXPECT_EQ(config.m_showClock, c.whole ? 0 : 1) << "the group past the limit";
+    config.m_fixed = 1;
+    config.m_x = 500;
+    EXPECT_EQ(config.SaveFixed(), c.whole);
+    EXPECT_EQ(config.SavePosition(), c.whole);
+    config.ReloadAppearance();
+    EXPECT_EQ(told, c.whole ? 0 : 1) << "told once";
+    if (c.whole) {
+      const KivoConfig saved(name());
+      EXPECT_EQ(saved.m_x, 500);
+      EXPECT_EQ(saved.m_fixed, 1);
+      EXPECT_GE(std::filesystem::file_size(file), original.size()) << "a save wrote back less than it read";
+    } else {
+      EXPECT_TRUE(ReadFile(file) == original) << "the file was changed";
+    }
+  }
+}
+
+TEST_F(ConfigTest, AFileThatCannotBeReadIsNeverReplaced) {
+  // A folder in the file's place, and a named pipe, which must not hang the
+  // program either.
+  std::filesystem::create_directory(file);
+  {
+    KivoConfig c(name());
+    EXPECT_EQ(c.m_theme, "Default");
+    EXPECT_FALSE(c.SaveFixed());
+    EXPECT_TRUE(std::filesystem::is_directory(file));
+  }
+  std::filesystem::remove(file);
+  ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+  KivoConfig c(name());
+  EXPECT_EQ(c.m_theme, "Default");
+  EXPECT_FALSE(c.SaveFixed());
+  EXPECT_TRUE(std::filesystem::is_fifo(file));
 }

@@ -244,12 +244,16 @@ TEST_F(OptionsModelTest, SkinEditorOutcomeSavesOrReloadsAndTipEditorGetsTheChose
   const std::string original = ReadFile(file);
 
   h.config.m_skin.m_elements[0].content = "edited";
+  h.calls.clear();
   model.ClockSkinEdited(false);
   EXPECT_NE(h.config.m_skin.m_elements[0].content, "edited");
   EXPECT_EQ(ReadFile(file), original);
+  EXPECT_EQ(h.calls, (Calls{"ApplyTheme", "Render"})) << "the clock shows the file's skin at once";
 
   h.config.m_skin.m_elements[0].content = "edited";
+  h.calls.clear();
   model.ClockSkinEdited(true);
+  EXPECT_EQ(h.calls, Calls{}) << "the clock already shows the kept skin";
   KivoSkin loaded;
   loaded.Load("Default");
   EXPECT_EQ(loaded.m_elements[0].content, "edited");

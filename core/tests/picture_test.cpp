@@ -1,10 +1,14 @@
 #include "core/picture.h"
 
+#include "tests/support/png_bomb.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <sys/resource.h>
+
+#include <chrono>
 
 using namespace kivo::test;
 
@@ -45,4 +49,38 @@ TEST(Picture, OpaquePngBecomesArgb) {
   ASSERT_TRUE(p.IsOk());
   EXPECT_EQ(cairo_image_surface_get_format(p.Surface()), CAIRO_FORMAT_ARGB32);
   EXPECT_EQ(p.AlphaAt(1, 1), 255);
+}
+
+TEST(Picture, HugePicturesAreRefusedByTheirHeaderCheaply) {
+  TempDir dir;
+  const struct {
+    const char* name;
+    uint32_t width, height;
+    bool loads;
+  } cases[] = {
+      {"20000 x 20000 in 50 KB", 20000, 20000, false},
+      {"one side too long", 8193, 1, false},
+      {"too many pixels", 4097, 4096, false},
+      {"longest side", 8192, 1, true},
+      {"tallest side", 1, 8192, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir / "p.png";
+    ASSERT_TRUE(WriteBlackPng(path, c.width, c.height));
+    rusage before{}, after{};
+    ::getrusage(RUSAGE_SELF, &before);
+    const auto start = std::chrono::steady_clock::now();
+    const kivo::Picture p = kivo::Picture::LoadPng(path);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ::getrusage(RUSAGE_SELF, &after);
+    EXPECT_EQ(p.IsOk(), c.loads);
+    if (c.loads) {
+      EXPECT_EQ(p.Width(), static_cast<int>(c.width));
+      EXPECT_EQ(p.AlphaAt(0, 0), 255);
+    } else {
+      EXPECT_LT(seconds, 0.5);
+      EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 8 * 1024) << "kilobytes more at the peak";
+    }
+  }
 }

@@ -1,11 +1,13 @@
 #include "core/skin.h"
+#include "core/skin_xml.h"
 
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <sys/stat.h>
+#include <algorithm>
+#include <filesystem>
 
 using namespace kivo::test;
 
@@ -21,8 +23,8 @@ class SkinTest : public ::testing::Test {
     WriteFile(dir / ("Skin/" + theme + "/ClockSkin.xml"), body);
   }
   static std::string Skin(const std::string& elements, const std::string& bg = "bg.png") {
-    return std::string(kHeader) + "<ApplictionConfig><背景图片>" + bg + "</背景图片><区域代码>chs</区域代码><显示条目>" +
-           elements + "</显示条目></ApplictionConfig>";
+    return std::string(kHeader) + "<ApplictionConfig><背景图片>" + bg +
+           "</背景图片><区域代码>chs</区域代码><显示条目>" + elements + "</显示条目></ApplictionConfig>";
   }
 
   TempDir dir;
@@ -32,8 +34,9 @@ class SkinTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(SkinTest, ReadsEveryFieldOfAnElement) {
-  WriteSkin(Skin("<Time 显示=\"1\" 字体=\"Noto Sans\" 字号=\"24\" 粗体=\"92\" 斜体=\"93\" 颜色=\"#ff0000\" "
-                 "对齐=\"0.33\" X=\"100\" Y=\"20\">%H:%M</Time>"));
+  WriteSkin(
+      Skin("<Time 显示=\"1\" 字体=\"Noto Sans\" 字号=\"24\" 粗体=\"92\" 斜体=\"93\" 颜色=\"#ff0000\" "
+           "对齐=\"0.33\" X=\"100\" Y=\"20\">%H:%M</Time>"));
   KivoSkin s;
   ASSERT_TRUE(s.Load("T"));
   EXPECT_EQ(s.m_theme, "T");
@@ -55,8 +58,9 @@ TEST_F(SkinTest, ReadsEveryFieldOfAnElement) {
 }
 
 TEST_F(SkinTest, ShownOnlyForOneAndColoursCarryOver) {
-  WriteSkin(Skin("<A 显示=\"true\"/><B 显示=\"1\" 颜色=\"red\"/><C 显示=\"2\"/><D 颜色=\"rgb(0, 128, 255)\"/>"
-                 "<E 颜色=\"#12345\"/><A/>"));
+  WriteSkin(
+      Skin("<A 显示=\"true\"/><B 显示=\"1\" 颜色=\"red\"/><C 显示=\"2\"/><D 颜色=\"rgb(0, 128, 255)\"/>"
+           "<E 颜色=\"#12345\"/><A/>"));
   KivoSkin s;
   s.Load("T");
   ASSERT_EQ(s.m_elements.size(), 6u);
@@ -65,8 +69,8 @@ TEST_F(SkinTest, ShownOnlyForOneAndColoursCarryOver) {
     bool shown;
     kivo::Rgba colour;
   } expected[] = {
-      {"A", false, {0, 0, 0, 254}},      {"B", true, {255, 0, 0, 254}},     {"C", false, {255, 0, 0, 254}},
-      {"D", false, {0, 128, 255, 254}},  {"E", false, {0, 128, 255, 254}},  {"A", false, {0, 128, 255, 254}},
+      {"A", false, {0, 0, 0, 254}},     {"B", true, {255, 0, 0, 254}},    {"C", false, {255, 0, 0, 254}},
+      {"D", false, {0, 128, 255, 254}}, {"E", false, {0, 128, 255, 254}}, {"A", false, {0, 128, 255, 254}},
   };
   for (size_t i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
@@ -142,9 +146,11 @@ TEST_F(SkinTest, SaveWritesTheFileFormatAndLoadsBackTheSame) {
                 "    <背景图片>face.png</背景图片>\n"
                 "    <区域代码>eng</区域代码>\n"
                 "    <显示条目>\n"
-                "        <Time 显示=\"1\" 字体=\"Noto Sans CJK SC\" 字号=\"24\" 粗体=\"92\" 斜体=\"90\" 颜色=\"#ABCDEF\" "
+                "        <Time 显示=\"1\" 字体=\"Noto Sans CJK SC\" 字号=\"24\" 粗体=\"92\" 斜体=\"90\" "
+                "颜色=\"#ABCDEF\" "
                 "对齐=\"0.3\" X=\"100\" Y=\"20\">%H:%M</Time>\n"
-                "        <新建 显示=\"0\" 字体=\"\" 字号=\"12\" 粗体=\"90\" 斜体=\"90\" 颜色=\"#FFFFFF\" 对齐=\"0.0\" "
+                "        <新建 显示=\"0\" 字体=\"\" 字号=\"12\" 粗体=\"90\" 斜体=\"90\" 颜色=\"#FFFFFF\" "
+                "对齐=\"0.0\" "
                 "X=\"0\" Y=\"0\"></新建>\n"
                 "    </显示条目>\n"
                 "</ApplictionConfig>\n");
@@ -164,8 +170,8 @@ TEST_F(SkinTest, InvalidElementNamesAreWrittenSoTheWholeFileLoads) {
     const char* name;
     const char* written;
   } cases[] = {
-      {"", "_"}, {"my time", "my_time"}, {"9lives", "_9lives"}, {"a<b>&\"c", "a_b___c"},
-      {"时间", "时间"}, {"ok-1.x", "ok-1.x"}, {"ns:tag", "ns_tag"},
+      {"", "_"},        {"my time", "my_time"}, {"9lives", "_9lives"}, {"a<b>&\"c", "a_b___c"},
+      {"时间", "时间"}, {"ok-1.x", "ok-1.x"},   {"ns:tag", "ns_tag"},
   };
   KivoSkin s;
   s.m_theme = "T";
@@ -217,6 +223,9 @@ TEST(SkinColours, TextFormsAndHtmlOutput) {
       {"#FF0000", true, {255, 0, 0, 254}}, {"#00ff7f", true, {0, 255, 127, 254}},
       {"rgb(1,2,3)", true, {1, 2, 3, 254}}, {"RGB( 10 , 20 , 30 )", true, {10, 20, 30, 254}},
       {"white", true, {255, 255, 255, 254}}, {"Sky Blue", true, {50, 153, 204, 254}},
+      {"KHAKI", true, {159, 159, 95, 254}}, {"light steel blue", true, {143, 143, 188, 254}},
+      {"Yellow Green", true, {153, 204, 50, 254}}, {"DARK SLATE GRAY", true, {47, 79, 79, 254}},
+      {"gray", true, {128, 128, 128, 254}}, {"LIGHTSTEELBLUE", false, {}},
       {"#FFF", false, {}}, {"rgb(256,0,0)", false, {}}, {"nocolour", false, {}}, {"", false, {}},
   };
   for (const auto& c : cases) {
@@ -226,4 +235,102 @@ TEST(SkinColours, TextFormsAndHtmlOutput) {
     EXPECT_EQ(out, (c.ok ? c.colour : kivo::Rgba{9, 9, 9, 254}));
   }
   EXPECT_EQ(kivo::FormatHtmlColour({0xab, 0x0c, 0xff, 254}), "#AB0CFF");
+}
+
+namespace {
+
+// How deep TinyXML's own tree of a document goes (the document that parsed).
+size_t TreeDepth(const TiXmlNode* node) {
+  size_t deepest = 0;
+  for (const TiXmlElement* e = node->FirstChildElement(); e; e = e->NextSiblingElement())
+    deepest = std::max(deepest, 1 + TreeDepth(e));
+  return deepest;
+}
+
+std::string Nested(size_t depth, const std::string& open = "<a>", const std::string& close = "</a>") {
+  std::string s;
+  s.reserve(depth * (open.size() + close.size()));
+  for (size_t i = 0; i < depth; ++i) s += open;
+  for (size_t i = 0; i < depth; ++i) s += close;
+  return s;
+}
+
+std::string Repeat(const std::string& piece, size_t n) {
+  std::string s;
+  for (size_t i = 0; i < n; ++i) s += piece;
+  return s;
+}
+
+// With a byte-order mark, characters of the basic plane only.
+std::string Utf16Le(const std::string& utf8) {
+  std::string out = "\xFF\xFE";
+  for (wxUniChar c : wxString::FromUTF8(utf8)) {
+    const auto u = static_cast<unsigned>(c.GetValue());
+    out += static_cast<char>(u & 0xFF);
+    out += static_cast<char>(u >> 8);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(SkinXmlDepth, CountsAsDeepAsTheParserGoes) {
+  // Markup that hides an end tag from a naive count, or makes one more
+  // level than meets the eye.
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"plain", "<a><b><c/><c></c></b><d/></a>"},
+      {"end tag in quotes", "<a x='</a>' y=\"</a>\"><b z='/>'><c/></b></a>"},
+      {"end tag in a comment", "<a><!-- </a> --><b><c/></b></a>"},
+      {"end tag in CDATA", "<a><![CDATA[</a>]]><b><c/></b></a>"},
+      {"end tag in text entities", "<a>&lt;/a&gt;<b><c/></b></a>"},
+      {"unknown and doctype tags", "<!DOCTYPE a><a><!x </a> ><?pi </a> ?><b><c/></b></a>"},
+      {"declaration with quoted '>'", "<a><?xml version='>' encoding=\"</a>\" ?><b><c/></b></a>"},
+      {"byte-order marks before names", "\xEF\xBB\xBF<a><\xEF\xBB\xBF b><\xEF\xBF\xBF c/></b></a>"},
+      {"blanks in end tags", "<a><b><c/></b \n\t></a >"},
+      {"second top-level element", "<a/> <!-- x --> <b><c><d/></c></b>"},
+      {"unquoted attributes", "<a x=1><b y=2/><b y=3 ><c/></b></a>"},
+      {"names of every kind", "<_a-1.b:c><中文><z9/></中文></_a-1.b:c>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TiXmlDocument doc;
+    doc.Parse(c.text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    ASSERT_FALSE(doc.Error()) << doc.ErrorDesc();
+    EXPECT_EQ(kivo::skinxml::ElementDepth(c.text, 1000), TreeDepth(&doc));
+  }
+  // A count stops early once past the limit; errors end it where TinyXML ends.
+  EXPECT_EQ(kivo::skinxml::ElementDepth(Nested(100000), 256), 257u);
+  EXPECT_EQ(kivo::skinxml::ElementDepth(Nested(300, "<a x='1'>"), 1000), 300u);
+  EXPECT_EQ(kivo::skinxml::ElementDepth("<a><b></c><d><e><f/></e></d></b></a>"), 2u);
+  EXPECT_EQ(kivo::skinxml::ElementDepth(std::string("<a><b>\0<c><d/></c></b></a>", 24)), 2u);
+}
+
+TEST_F(SkinTest, FilesNestedTooDeepAreRefusedLikeBrokenOnes) {
+  WriteSkin(Skin("<Time 显示=\"1\">%H</Time>"));
+  KivoSkin s;
+  s.Load("T");
+  const struct {
+    const char* name;
+    std::string body;
+    bool taken;
+  } cases[] = {
+      // Root and list are two levels; the elements' own nesting comes on top.
+      {"as deep as allowed", Skin("<E>" + Nested(253, "<x>", "</x>") + "</E>"), true},
+      {"one level too deep", Skin("<E>" + Nested(254, "<x>", "</x>") + "</E>"), false},
+      {"forty thousand levels", Skin(Nested(40000)), false},
+      {"deep and unclosed", std::string(kHeader) + "<ApplictionConfig>" + Repeat("<a b='1'>", 60000), false},
+      {"deep in UTF-16", Utf16Le(Skin(Nested(30000))), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteSkin(c.body, "Deep");
+    s.Load("T");
+    ASSERT_EQ(s.m_elements.size(), 1u);
+    s.Load("Deep");
+    EXPECT_EQ(s.m_theme, "Deep");
+    EXPECT_EQ(s.m_elements.size() == 1 && s.m_elements[0].name == "Time", !c.taken);
+  }
 }

@@ -158,3 +158,24 @@ TEST_F(TipSkinTest, ShippedThemesHaveWorkingTipSkins) {
     EXPECT_TRUE(FileExists(kivo::MusicPath(theme, s.m_musicName)));
   }
 }
+
+TEST(TipMusic, PlayModesOutsideTheChoicesPlayOnce) {
+  const std::pair<int, kivo::MusicPlay> cases[] = {
+      {0, kivo::MusicPlay::None},  {1, kivo::MusicPlay::Once}, {2, kivo::MusicPlay::Repeat},
+      {-1, kivo::MusicPlay::Once}, {5, kivo::MusicPlay::Once}, {3, kivo::MusicPlay::Once},
+  };
+  for (const auto& [mode, effect] : cases) {
+    SCOPED_TRACE(mode);
+    EXPECT_EQ(kivo::PlayModeEffect(mode), effect);
+  }
+}
+
+TEST_F(TipSkinTest, AFileNestedTooDeepReadsLikeABrokenOne) {
+  std::string deep = "<ApplictionConfig><背景音乐 循环=\"2\">a.mp3</背景音乐><按钮>";
+  for (int i = 0; i < 40000; ++i) deep += "<a>";
+  for (int i = 0; i < 40000; ++i) deep += "</a>";
+  WriteFile(dir / "Skin/T/TipSkin.xml", deep + "</按钮></ApplictionConfig>");
+  const KivoTipSkin s("T");
+  EXPECT_EQ(s.m_playMode, KivoTipSkin("Absent").m_playMode);
+  EXPECT_TRUE(s.m_musicName.empty());
+}

@@ -112,7 +112,7 @@ TEST_F(InstallTest, TheLauncherPreparesTheWorkingFolderAndKeepsTheUsersFiles) {
   EXPECT_TRUE(clock->Running());
 }
 
-TEST_F(InstallTest, TheDebianPackageDeclaresItsDependencies) {
+TEST_F(InstallTest, TheDebianPackageDeclaresItsDependenciesAndIsLintianClean) {
   const std::string out = tmp / "deb";
   ASSERT_EQ(Shell("cd " KIVO_BUILD_DIR " && cpack -G DEB -B " + out + " > " + (tmp / "cpack.log") + " 2>&1"), 0)
       << ReadFile(tmp / "cpack.log");
@@ -129,6 +129,14 @@ TEST_F(InstallTest, TheDebianPackageDeclaresItsDependencies) {
     EXPECT_NE(depends.find(dep), std::string::npos) << depends;
   }
   const std::string contents = ReadFile(tmp / "contents");
-  EXPECT_NE(contents.find("./usr/bin/kivo"), std::string::npos);
-  EXPECT_NE(contents.find("./usr/share/applications/org.example.kivo.desktop"), std::string::npos);
+  for (const char* path : {"./usr/bin/kivo", "./usr/share/applications/org.example.kivo.desktop",
+                           "./usr/share/doc/kivo/copyright", "./usr/share/doc/kivo/changelog.gz",
+                           "./usr/share/man/man1/kivo.1.gz"}) {
+    SCOPED_TRACE(path);
+    EXPECT_NE(contents.find(path), std::string::npos);
+  }
+  // What a packager would see: no errors and no warnings (binaries stripped,
+  // copyright, changelog, extended description, manual page).
+  EXPECT_EQ(Shell("lintian --fail-on error,warning " + deb + " > " + (tmp / "lintian.log") + " 2>&1"), 0)
+      << ReadFile(tmp / "lintian.log");
 }

@@ -11,7 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <atomic>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 using namespace kivo::platform;
@@ -163,4 +166,145 @@ TEST_F(EndpointTest, PeerOfAnotherUserIsRefused) {
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "another user got an answer";
   EXPECT_TRUE(codes.empty());
+}
+
+namespace {
+
+// A connection that sends its bytes one at a time, a pause between each,
+// and returns the answer; how long it all took goes to seconds.
+std::string Drip(const std::string& bytes, int pauseMs, double* seconds = nullptr) {
+  const auto start = std::chrono::steady_clock::now();
+  UniqueFd fd(ConnectUnixSocket(ClockEndpointPath()));
+  std::string answer;
+  for (char c : bytes) {
+    if (::send(fd.get(), &c, 1, MSG_NOSIGNAL) != 1) break;
+    SleepMs(pauseMs);
+  }
+  timeval tv{10, 0};
+  setsockopt(fd.get(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  char buf[16];
+  ssize_t n;
+  while ((n = ::recv(fd.get(), buf, sizeof buf, 0)) > 0) answer.append(buf, n);
+  if (seconds) *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return answer;
+}
+
+double SecondsOf(const std::function<void()>& f) {
+  const auto start = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+TEST_F(EndpointTest, SlowClientsHoldUpNoOtherAndGetTwoSecondsInAll) {
+  ClockEndpoint ep;
+  ASSERT_TRUE(StartServer(ep));
+  // More slow clients than are served at once, each dripping its line.
+  std::vector<std::thread> slow;
+  std::vector<std::string> answers(40);
+  std::vector<double> took(40);
+  for (size_t i = 0; i < answers.size(); ++i)
+    slow.emplace_back([&, i] { answers[i] = Drip("1124 1127\n", i == 0 ? 1900 : 300, &took[i]); });
+  std::vector<UniqueFd> silent;
+  for (int i = 0; i < 5; ++i) silent.emplace_back(ConnectUnixSocket(ClockEndpointPath()));
+  SleepMs(300);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    SendResult result{};
+    EXPECT_LT(SecondsOf([&] { result = SendResultToClock(1126, 5000); }), 2.5);
+    EXPECT_EQ(result, SendResult::Ok);
+  }
+  for (auto& t : slow) t.join();
+  for (size_t i = 0; i < answers.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(answers[i], "ERR\n") << "a line dripped over more than two seconds was taken";
+  }
+  EXPECT_LT(took[0], 2 * 1.9 + 1) << "the time counts for the whole line, not for each byte";
+  std::lock_guard<std::mutex> lock(mutex);
+  EXPECT_EQ(codes, (std::vector<int>{1126, 1126, 1126}));
+}
+
+TEST_F(EndpointTest, ClientsGiveUpOnAClockThatDoesNotAnswerInTime) {
+  std::filesystem::create_directories(runtime.path() + "/KivoClock");
+  ::chmod((runtime.path() + "/KivoClock").c_str(), 0700);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", ClockEndpointPath().c_str());
+  UniqueFd listener(::socket(AF_UNIX, SOCK_STREAM, 0));
+  ASSERT_EQ(::bind(listener.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(listener.get(), 0), 0);
+  // Taken in but never answered: a time-out means no clock.
+  SendResult result{};
+  EXPECT_LT(SecondsOf([&] { result = SendResultToClock(1127, 1000); }), 1.8);
+  EXPECT_EQ(result, SendResult::NoClock);
+  // A listen queue that is full and never taken from: not even a connection.
+  std::vector<UniqueFd> queued;
+  for (int i = 0; i < 8; ++i) {
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0));
+    ::connect(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    queued.push_back(std::move(fd));
+  }
+  EXPECT_LT(SecondsOf([&] { result = SendResultToClock(1127, 1000); }), 1.8);
+  EXPECT_EQ(result, SendResult::NoClock);
+  bool running = true;
+  EXPECT_LT(SecondsOf([&] { running = ClockIsRunning(); }), 4.0);
+  EXPECT_FALSE(running);
+}
+
+TEST_F(EndpointTest, ClientsTalkOnlyToTheirOwnClockInTheirOwnFolder) {
+  if (::getuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  const std::string folder = runtime.path() + "/KivoClock";
+  const struct {
+    const char* name;
+    uid_t folderOwner;
+    mode_t folderMode;
+    uid_t serverUser;
+  } cases[] = {
+      {"folder and server of another user", 65534, 0777, 65534},
+      {"our folder, a server of another user", ::getuid(), 0700, 65534},
+      {"our folder open to everyone", ::getuid(), 0777, ::getuid()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    // A server that records whatever reaches it and answers "OK".
+    int ready[2], heard[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(heard), 0);
+    const pid_t server = ::fork();
+    if (server == 0) {
+      sockaddr_un addr{};
+      addr.sun_family = AF_UNIX;
+      std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", ClockEndpointPath().c_str());
+      UniqueFd listener(::socket(AF_UNIX, SOCK_STREAM, 0));
+      if (::bind(listener.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) ::_exit(2);
+      ::chmod(addr.sun_path, 0777);
+      // The peer credentials a client sees are those at listen().
+      if (::setgid(c.serverUser) != 0 || ::setuid(c.serverUser) != 0 || ::listen(listener.get(), 4) != 0)
+        ::_exit(3);
+      (void)!::write(ready[1], "r", 1);
+      for (;;) {
+        UniqueFd conn(::accept(listener.get(), nullptr, nullptr));
+        char buf[64];
+        const ssize_t n = ::recv(conn.get(), buf, sizeof buf, 0);
+        if (n > 0) (void)!::write(heard[1], buf, static_cast<size_t>(n));
+        (void)!::send(conn.get(), "OK\n", 3, MSG_NOSIGNAL);
+      }
+    }
+    char r;
+    ASSERT_EQ(::read(ready[0], &r, 1), 1);
+    ASSERT_EQ(::chown(folder.c_str(), c.folderOwner, c.folderOwner), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+    EXPECT_FALSE(ClockIsRunning());
+    EXPECT_EQ(SendResultToClock(1127, 2000), SendResult::NoClock);
+    EXPECT_FALSE(AskClockToShow(2000));
+    ::kill(server, SIGKILL);
+    ::waitpid(server, nullptr, 0);
+    ::close(heard[1]);
+    char buf[64];
+    EXPECT_EQ(::read(heard[0], buf, sizeof buf), 0) << "a line reached the other user's server";
+    for (int fd : {ready[0], ready[1], heard[0]}) ::close(fd);
+  }
 }

@@ -1,71 +1,83 @@
 #include "platform/shared_block.h"
 
+#include "platform/channel_folder.h"
 #include "platform/unique_fd.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 using namespace kivo::platform;
+using namespace kivo::test;
+namespace fs = std::filesystem;
 
 namespace {
 
-// A name of the test's own, so that a clock running for this user keeps its
-// block.
+// A channel folder of the test's own, so that a clock running for this user
+// keeps its block.
 class SharedBlockTest : public ::testing::Test {
  protected:
-  std::string name = "/KivoClockTip-test-" + std::to_string(::getpid()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  ~SharedBlockTest() override { ::shm_unlink(name.c_str()); }
+  TempDir runtime;
+  ScopedEnv env{"XDG_RUNTIME_DIR", runtime.path()};
+  const std::string folder = runtime / "KivoClock";
+  const std::string path = folder + "/tip-block";
 
   // The raw bytes of the block, as another program would map them.
   std::string Bytes() {
-    UniqueFd fd(::shm_open(name.c_str(), O_RDONLY, 0));
-    std::string bytes(kTipBlockBytes, '?');
-    EXPECT_EQ(::pread(fd.get(), bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+    std::string bytes = ReadFile(path);
+    EXPECT_EQ(bytes.size(), kTipBlockBytes);
     return bytes;
   }
 
   // A block made by someone else, with the given bytes.
   void Plant(const std::string& bytes, mode_t mode = 0600) {
-    UniqueFd fd(::shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, mode));
-    ASSERT_TRUE(fd.valid());
-    ASSERT_EQ(::write(fd.get(), bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    fs::create_directories(folder);
+    ::chmod(folder.c_str(), 0700);
+    fs::remove(path);
+    WriteFile(path, bytes);
+    ::chmod(path.c_str(), mode);
+  }
+
+  static mode_t Mode(const std::string& p) {
+    struct stat st {};
+    ::lstat(p.c_str(), &st);
+    return st.st_mode & 07777;
   }
 };
 
 }  // namespace
 
 TEST_F(SharedBlockTest, TheTipReadsWhatTheClockWrote) {
-  EXPECT_EQ(TipBlockName(), "/KivoClockTip-" + std::to_string(::getuid()));
+  EXPECT_EQ(TipBlockPath(), path);
   TipBlock block;
-  ASSERT_TRUE(block.Create(name));
-  UniqueFd fd(::shm_open(name.c_str(), O_RDONLY, 0));
-  struct stat st;
-  ASSERT_EQ(::fstat(fd.get(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0600u);
-  EXPECT_EQ(st.st_size, static_cast<off_t>(kTipBlockBytes));
+  ASSERT_TRUE(block.Create());
+  EXPECT_EQ(Mode(folder), 0700u);
+  EXPECT_EQ(Mode(path), 0600u);
+  EXPECT_EQ(fs::file_size(path), kTipBlockBytes);
 
   const std::u16string text = u"开会\n(提醒时间: 14:00) \U0001F600";
   ASSERT_TRUE(block.Write(text));
   const std::string bytes = Bytes();
   EXPECT_EQ(bytes.substr(0, 6), std::string("\x00\x5F\x1A\x4F\x0A\x00", 6)) << "UTF-16LE from byte 0";
   std::u16string read;
-  ASSERT_TRUE(ReadTipBlock(read, name));
+  ASSERT_TRUE(ReadTipBlock(read));
   EXPECT_EQ(read, text);
 
   // A shorter text ends at its own terminator.
   ASSERT_TRUE(block.Write(u"B"));
-  ASSERT_TRUE(ReadTipBlock(read, name));
+  ASSERT_TRUE(ReadTipBlock(read));
   EXPECT_EQ(read, u"B");
 }
 
 TEST_F(SharedBlockTest, TextsNeverPassTheBlock) {
   TipBlock block;
-  ASSERT_TRUE(block.Create(name));
+  ASSERT_TRUE(block.Create(path));
   const struct {
     const char* name;
     std::u16string text;
@@ -80,15 +92,20 @@ TEST_F(SharedBlockTest, TextsNeverPassTheBlock) {
     ASSERT_TRUE(block.Write(std::u16string(256, u'x')));
     ASSERT_TRUE(block.Write(c.text));
     std::u16string read;
-    ASSERT_TRUE(ReadTipBlock(read, name));
+    ASSERT_TRUE(ReadTipBlock(read, path));
     EXPECT_EQ(read, c.read);
-    const std::string bytes = Bytes();
-    EXPECT_EQ(bytes.substr(c.read.size() * 2, 2), std::string(2, '\0'));
-    struct stat st;
-    UniqueFd fd(::shm_open(name.c_str(), O_RDONLY, 0));
-    ASSERT_EQ(::fstat(fd.get(), &st), 0);
-    EXPECT_EQ(st.st_size, static_cast<off_t>(kTipBlockBytes));
+    EXPECT_EQ(Bytes().substr(c.read.size() * 2, 2), std::string(2, '\0'));
+    // Handed over in the environment instead, the text is cut the same way.
+    const std::string entry = TipTextEnvironment(c.text);
+    const size_t eq = entry.find('=');
+    ASSERT_EQ(entry.substr(0, eq), kTipTextVariable);
+    ScopedEnv handed(kTipTextVariable, entry.substr(eq + 1));
+    ASSERT_TRUE(TipTextFromEnvironment(read));
+    EXPECT_EQ(read, c.read);
   }
+  std::u16string read;
+  ::unsetenv(kTipTextVariable);
+  EXPECT_FALSE(TipTextFromEnvironment(read));
 }
 
 TEST_F(SharedBlockTest, TheTipReadsOddBlocksSafely) {
@@ -100,46 +117,96 @@ TEST_F(SharedBlockTest, TheTipReadsOddBlocksSafely) {
     std::u16string read;
   } cases[] = {
       {"no terminator", full, std::u16string(256, u'A')},
+      {"longer than the block", full + "B\0\0\0", std::u16string(256, u'A')},
       {"short block", std::string("h\0i\0", 4), u"hi"},
       {"odd length", std::string("h\0i", 3), u"h"},
       {"empty block", std::string(), u""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ::shm_unlink(name.c_str());
     Plant(c.bytes);
     std::u16string read = u"stale";
-    EXPECT_TRUE(ReadTipBlock(read, name));
+    EXPECT_TRUE(ReadTipBlock(read, path));
     EXPECT_EQ(read, c.read);
   }
 }
 
 TEST_F(SharedBlockTest, TheClockTakesOverItsOwnLeftoverBlock) {
   Plant("left", 0644);
+  ::chmod(folder.c_str(), 0755);
   {
     TipBlock block;
-    ASSERT_TRUE(block.Create(name));
+    ASSERT_TRUE(block.Create(path));
     ASSERT_TRUE(block.Write(u"new"));
-    UniqueFd fd(::shm_open(name.c_str(), O_RDONLY, 0));
-    struct stat st;
-    ASSERT_EQ(::fstat(fd.get(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0600u);
-    EXPECT_EQ(st.st_size, static_cast<off_t>(kTipBlockBytes));
+    EXPECT_EQ(Mode(folder), 0700u);
+    EXPECT_EQ(Mode(path), 0600u);
+    EXPECT_EQ(fs::file_size(path), kTipBlockBytes);
   }
   std::u16string read;
-  EXPECT_FALSE(ReadTipBlock(read, name)) << "the block goes with its owner";
+  EXPECT_FALSE(ReadTipBlock(read, path)) << "the block goes with its owner";
   EXPECT_TRUE(read.empty());
 }
 
-TEST_F(SharedBlockTest, ABlockOfAnotherUserIsRefused) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a block of another user";
-  Plant(std::string("e\0v\0i\0l\0\0\0", 10));
-  UniqueFd fd(::shm_open(name.c_str(), O_RDWR, 0));
-  ASSERT_EQ(::fchown(fd.get(), 65534, 65534), 0);
-  TipBlock block;
-  EXPECT_FALSE(block.Create(name));
-  EXPECT_FALSE(block.Write(u"secret"));
-  std::u16string read;
-  EXPECT_FALSE(ReadTipBlock(read, name));
-  EXPECT_TRUE(read.empty());
+TEST_F(SharedBlockTest, BlocksAndFoldersNotOfThisUserAreRefusedOnBothSides) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make files of another user";
+  TempDir elsewhere;
+  const struct {
+    const char* name;
+    std::function<void()> plant;
+    bool clockTakesIt;  // the clock may make the place its own again
+  } cases[] = {
+      {"block of another user",
+       [&] {
+         Plant(std::string("e\0v\0i\0l\0\0\0", 10));
+         ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+       },
+       false},
+      {"folder of another user",
+       [&] {
+         Plant(std::string("e\0v\0i\0l\0\0\0", 10));
+         ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+         ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+       },
+       false},
+      {"folder is a link",
+       [&] {
+         WriteFile(elsewhere / "tip-block", std::string("e\0v\0i\0l\0\0\0", 10));
+         ::chmod(elsewhere.path().c_str(), 0700);
+         fs::create_directory_symlink(elsewhere.path(), folder);
+       },
+       false},
+      {"block is a link",
+       [&] {
+         Plant("");
+         fs::remove(path);
+         WriteFile(elsewhere / "target", std::string("e\0v\0i\0l\0\0\0", 10));
+         fs::create_symlink(elsewhere / "target", path);
+       },
+       false},
+      {"folder open to everyone",
+       [&] {
+         Plant(std::string("e\0v\0i\0l\0\0\0", 10));
+         ::chmod(folder.c_str(), 0777);
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder);
+    c.plant();
+    std::u16string read;
+    EXPECT_FALSE(ReadTipBlock(read, path)) << "the pop-up trusted it";
+    EXPECT_TRUE(read.empty());
+    TipBlock block;
+    EXPECT_EQ(block.Create(path), c.clockTakesIt);
+    EXPECT_EQ(block.Write(u"secret"), c.clockTakesIt);
+    if (c.clockTakesIt) {
+      EXPECT_EQ(Mode(folder), 0700u);
+      EXPECT_TRUE(ReadTipBlock(read, path));
+      EXPECT_EQ(read, u"secret");
+    }
+    if (FileExists(elsewhere / "target")) {
+      EXPECT_EQ(ReadFile(elsewhere / "target").find('s'), std::string::npos) << "written through a link";
+    }
+  }
 }

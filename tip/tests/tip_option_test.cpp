@@ -166,6 +166,18 @@ TEST_F(TipOptionTest, LookChangesRedrawThePreviewAndMusicChangesDoNot) {
   EXPECT_TRUE(Shown() != before);
 }
 
+TEST_F(TipOptionTest, PlayModesOutsideTheChoicesShowWhatWillPlay) {
+  auto* choice = Control<wxChoice>("ID_CHOICE_MUSIC");
+  const std::pair<int, int> cases[] = {{0, 0}, {1, 1}, {2, 2}, {5, 1}, {-1, 1}};
+  for (const auto& [mode, shown] : cases) {
+    SCOPED_TRACE(mode);
+    preview->m_skin.m_playMode = mode;
+    dialog->InitDialog();
+    EXPECT_EQ(choice->GetString(choice->GetSelection()), choice->GetString(shown));
+    EXPECT_EQ(preview->m_skin.m_playMode, mode) << "the value is kept until the user chooses";
+  }
+}
+
 TEST_F(TipOptionTest, BadCaptionAndMusicNamesAreRefused) {
   const wxString caption = preview->m_skin.m_buttonText;
   LeaveField("ID_TEXTCTRL_BTNTEXT", "");

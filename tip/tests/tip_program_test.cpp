@@ -111,6 +111,20 @@ TEST_F(TipProgramTest, PlaysTheMusicAndEndsOnItsButton) {
   EXPECT_EQ(tip->Wait(8000), 0) << "the pop-up did not end on its button";
 }
 
+// A logout or a kill ends a pop-up that plays music as it ends a silent one.
+TEST_F(TipProgramTest, PlayingPopUpEndsOnTerminateAndInterrupt) {
+  ClockUp();
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    WriteFile(home / "audio.raw", "");
+    auto tip = Tip({"Default"});
+    ASSERT_NE(WindowOf(*tip, "您有一个提醒"), 0u);
+    ASSERT_TRUE(WaitFor([&] { return LoudShare(home / "audio.raw") > 0.05; })) << "no music played";
+    tip->Kill(signal);
+    EXPECT_EQ(tip->Wait(5000), -signal);
+  }
+}
+
 TEST_F(TipProgramTest, AMissingMusicFileIsReportedThenThePopUpShows) {
   ClockUp();
   const std::string skin = ReadFile(work / "Skin/Default/TipSkin.xml");

@@ -18,61 +18,54 @@ namespace {
 
 const LocalDate kDay{2024, 3, 7};
 
-std::tm At(int hour, int minute) {
-  return CalendarTime(kDay.year, kDay.month, kDay.day, hour, minute);
+MinuteStamp At(int hour, int minute) {
+  return StampOf(kDay, hour * 60 + minute);
 }
 
-DaySchedule Group(int hour, int minute) {
-  DaySchedule s;
-  s.hour = hour;
-  s.minute = minute;
-  s.date = s.loadedOn = kDay;
-  s.entries.push_back({0, wxString::Format("%02d:%02d", hour, minute)});
-  s.textCount = 1;
-  return s;
-}
-
-// A group's place in time, to tell older groups from newer ones.
-long long Stamp(const DaySchedule& s) {
-  return s.date.DaysSinceEpoch() * 1440 + s.hour * 60 + s.minute;
+DueBatch Batch(MinuteStamp from, MinuteStamp through) {
+  DueBatch b;
+  b.valid = true;
+  b.from = from;
+  b.through = through;
+  b.groups.push_back({through, {{0, "x"}}});
+  return b;
 }
 
 }  // namespace
 
-TEST(ScheduleInboxTest, OnlyTheNewestLoadLandsAndAFiredGroupStaysFired) {
+TEST(ScheduleInboxTest, OnlyTheNewestLoadLandsAndIsTakenOnce) {
   ScheduleInbox inbox;
   const unsigned early = inbox.StartLoad();
   const unsigned late = inbox.StartLoad();
-  EXPECT_TRUE(inbox.Install(late, Group(8, 2)));
-  EXPECT_TRUE(inbox.Install(early, Group(8, 1)));
-  EXPECT_EQ(Stamp(inbox.Current()), Stamp(Group(8, 2))) << "a slow older load replaced a newer one";
+  EXPECT_TRUE(inbox.Loading());
+  EXPECT_TRUE(inbox.Install(late, Batch(At(8, 0), At(8, 2))));
+  EXPECT_FALSE(inbox.Loading());
+  EXPECT_TRUE(inbox.Install(early, Batch(At(8, 0), At(8, 1))));
+  DueBatch taken;
+  ASSERT_TRUE(inbox.TakeFresh(taken));
+  EXPECT_EQ(taken.through, At(8, 2)) << "a slow older load replaced a newer one";
+  EXPECT_FALSE(inbox.TakeFresh(taken)) << "taken twice";
 
-  // Started before the fire: it may carry the fired group once more.
-  const unsigned stale = inbox.StartLoad();
-  DaySchedule fired;
-  ASSERT_EQ(inbox.TakeDue(At(8, 2), fired), ScheduleStep::Fire);
-  EXPECT_EQ(fired.entries.size(), 1u);
-  DaySchedule again;
-  EXPECT_EQ(inbox.TakeDue(At(8, 2), again), ScheduleStep::Idle) << "a group fires once";
-  inbox.Install(stale, Group(8, 2));
-  EXPECT_TRUE(inbox.Current().entries.empty()) << "a load from before the fire brought its group back";
-  DaySchedule clockSetBack;
-  EXPECT_NE(inbox.TakeDue(At(8, 2), clockSetBack), ScheduleStep::Fire);
+  // A load that could not start is not waited for.
+  inbox.Cancel(inbox.StartLoad());
+  EXPECT_FALSE(inbox.Loading());
 
-  EXPECT_TRUE(inbox.Install(inbox.StartLoad(), Group(8, 5)));
-  EXPECT_EQ(Stamp(inbox.Current()), Stamp(Group(8, 5)));
+  EXPECT_FALSE(inbox.NewFailure(""));
+  EXPECT_TRUE(inbox.NewFailure("Could not open database: x"));
+  EXPECT_FALSE(inbox.NewFailure("Could not open database: x")) << "reported every minute";
+  EXPECT_FALSE(inbox.NewFailure(""));
+  EXPECT_TRUE(inbox.NewFailure("Could not open database: x")) << "not reported after it came back";
 
   inbox.open = false;
-  EXPECT_FALSE(inbox.Install(inbox.StartLoad(), Group(9, 0))) << "the window is gone";
-  EXPECT_EQ(Stamp(inbox.Current()), Stamp(Group(8, 5)));
+  EXPECT_FALSE(inbox.Install(inbox.StartLoad(), Batch(At(8, 0), At(9, 0)))) << "the window is gone";
+  EXPECT_FALSE(inbox.TakeFresh(taken));
 }
 
-// As the clock's window does it: on every minute a tick takes what is due
-// and starts loads (several at once, as a reload from the reminder editor
-// may add), which loader threads run against a real Task.dat and install
-// while the tick goes on; loads of one minute still run into the next. Every
-// group must fire exactly once, on its minute and whole, and no load may put
-// a fired or older group back.
+// As the clock's window does it: on every minute a tick takes the newest
+// batch and steps the engine, which asks for loads; each ask starts several
+// loads at once (as a reload from the reminder editor may add), which loader
+// threads run against a real Task.dat and install while the ticks go on.
+// Every group must fire exactly once, on its minute and whole.
 TEST(ScheduleInboxTest, ConcurrentLoadsAgainstTheTickFireEveryGroupOnce) {
   TempDir dir;
   const std::string file = dir / "Task.dat";
@@ -95,7 +88,7 @@ TEST(ScheduleInboxTest, ConcurrentLoadsAgainstTheTickFireEveryGroupOnce) {
   ScheduleInbox inbox;
   struct Load {
     unsigned number;
-    std::tm now;
+    MinuteStamp from, now;
   };
   // Guards only the queue of loads to run; the inbox keeps its own lock.
   std::mutex queue;
@@ -113,46 +106,38 @@ TEST(ScheduleInboxTest, ConcurrentLoadsAgainstTheTickFireEveryGroupOnce) {
         load = pending.front();
         pending.pop_front();
       }
-      inbox.Install(load.number, LoadDaySchedule(file, load.now));
+      inbox.Install(load.number, LoadDueBatch(file, load.from, load.now));
       changed.notify_all();
     }
   };
   std::vector<std::thread> loaders;
   for (int i = 0; i < 4; ++i) loaders.emplace_back(loader);
 
+  ReminderEngine engine;
+  engine.Begin(nullptr, At(8, 0));
   std::vector<int> firedMinutes;
-  long long lastFired = -1;
-  int stale = 0;
-  const auto checkNotStale = [&] {
-    const DaySchedule current = inbox.Current();
-    if (!current.entries.empty() && Stamp(current) <= lastFired) ++stale;
+  const auto step = [&](MinuteStamp now) {
+    DueBatch batch;
+    if (inbox.TakeFresh(batch)) engine.Install(std::move(batch));
+    const ReminderEngine::Step s = engine.Advance(now, inbox.Loading());
+    for (const DueGroup& g : s.due) {
+      firedMinutes.push_back(MinuteOfDay(g.at) % 60);
+      std::vector<wxString> contents;
+      for (const auto& e : g.entries) contents.push_back(e.content);
+      const int m = MinuteOfDay(g.at) % 60;
+      EXPECT_EQ(contents, (std::vector<wxString>{wxString::Format("%d-0", m), wxString::Format("%d-1", m)}));
+      EXPECT_EQ(g.at, now) << "fired late";
+    }
+    if (!s.load) return;
+    std::unique_lock<std::mutex> lock(queue);
+    for (int k = 0; k < 3; ++k) pending.push_back({inbox.StartLoad(), s.loadFrom, now});
+    changed.notify_all();
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return !inbox.Loading(); }))
+        << "no load landed";
   };
   for (int m = 0; m <= kGroups + 1; ++m) {
-    checkNotStale();
-    DaySchedule group;
-    if (inbox.TakeDue(At(8, m), group) == ScheduleStep::Fire) {
-      firedMinutes.push_back(group.minute);
-      lastFired = Stamp(group);
-      std::vector<wxString> contents;
-      for (const auto& e : group.entries) contents.push_back(e.content);
-      EXPECT_EQ(contents, (std::vector<wxString>{wxString::Format("%d-0", m), wxString::Format("%d-1", m)}));
-      DaySchedule again;
-      EXPECT_NE(inbox.TakeDue(At(8, m), again), ScheduleStep::Fire) << "fired twice at 08:" << m;
-    }
-    std::unique_lock<std::mutex> lock(queue);
-    const unsigned first = inbox.StartLoad();
-    pending.push_back({first, At(8, m)});
-    for (int k = 0; k < 3; ++k) pending.push_back({inbox.StartLoad(), At(8, m)});
-    changed.notify_all();
-    // The next minute's group is there once one of this minute's loads (or
-    // a later one) has landed.
-    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30),
-                                 [&] {
-                                   checkNotStale();
-                                   std::lock_guard<std::mutex> l(inbox.mutex);
-                                   return inbox.installed >= first;
-                                 }))
-        << "no load landed at 08:" << m;
+    step(At(8, m));
+    step(At(8, m));  // the tick after the load landed
   }
   {
     std::lock_guard<std::mutex> lock(queue);
@@ -164,9 +149,6 @@ TEST(ScheduleInboxTest, ConcurrentLoadsAgainstTheTickFireEveryGroupOnce) {
   std::vector<int> expected;
   for (int m = 1; m <= kGroups; ++m) expected.push_back(m);
   EXPECT_EQ(firedMinutes, expected);
-  EXPECT_EQ(stale, 0) << "a fired or older group came back";
   // Tomorrow's first group waits for tomorrow.
-  const DaySchedule last = inbox.Current();
-  EXPECT_EQ(last.date, kDay.NextDay());
-  EXPECT_EQ(last.minute, 1);
+  EXPECT_EQ(engine.Batch().through, StampOf(kDay.NextDay(), 8 * 60 + 1));
 }

@@ -53,6 +53,9 @@ TEST(PopupText, TextsOfAGroup) {
        u"1、100% %s\n2、line\nbreak\n(提醒时间: 07:03)"},
       {"astral characters", Group({Text(wxString::FromUTF8("\xF0\x9F\x98\x80"))}), 12, 0,
        u"\U0001F600\n(提醒时间: 12:00)"},
+      {"a NUL ends a line", Group({Text(wxString(L"A\0B", 3))}), 14, 0, u"A\nB\n(提醒时间: 14:00)"},
+      {"NULs in several texts", Group({Text(wxString(L"A\0\0B", 4)), Text(wxString(L"C\0", 2))}), 14, 0,
+       u"1、A\n\nB\n2、C\n\n(提醒时间: 14:00)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -249,4 +253,89 @@ TEST_F(TaskStoreTest, AStatementWaitsForALockedFile) {
   std::vector<TaskRecord> rows;
   ASSERT_TRUE(store.SelectAllById(rows));
   EXPECT_EQ(rows.size(), 2u);
+}
+
+// Reads never write: a file that is not ours, or ours with a table of its
+// own making, stays byte for byte as it was; only adding a reminder makes the
+// table, and only where there is none.
+TEST_F(TaskStoreTest, ReadsLeaveEveryFileAsItWas) {
+  const auto Schema = [&] {
+    SqliteDb db;
+    EXPECT_EQ(sqlite3_open(file.c_str(), db.replace()), SQLITE_OK);
+    SqliteStatement s;
+    EXPECT_EQ(sqlite3_prepare_v2(db.get(), "select group_concat(name, ' ') from sqlite_master", -1,
+                                 s.replace(), nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(sqlite3_step(s.get()), SQLITE_ROW);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
+    return std::string(text ? text : "");
+  };
+  const struct {
+    const char* name;
+    const char* sql;  // nullptr: no file at all
+    size_t rows;
+    bool readable;
+    const char* schemaAfterAdding;  // nullptr: adding fails
+  } cases[] = {
+      {"no file", nullptr, 0, true, "Task TaskTimeIndex TaskOddTimeIndex"},
+      {"another program's database", "CREATE TABLE Notes(a, b); INSERT INTO Notes VALUES(1, 'x');", 0, true,
+       "Notes Task TaskTimeIndex TaskOddTimeIndex"},
+      {"an empty database", "PRAGMA user_version = 3;", 0, true, "Task TaskTimeIndex TaskOddTimeIndex"},
+      {"the user's own table without indexes",
+       "CREATE TABLE task(ID integer primary key, DateType, TaskDate, TaskTime, Every, TaskType, "
+       "TaskContent);"
+       "INSERT INTO task VALUES(NULL, 1, '2024-03-01', '10:00', 1, 0, 'mine');",
+       1, true, "task"},
+      {"a table of three columns", "CREATE TABLE Task(ID integer primary key, TaskTime, TaskContent);", 0,
+       false, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(file);
+    if (c.sql) Exec(c.sql);
+    const std::string before = FileExists(file) ? ReadFile(file) : "<none>";
+    std::vector<TaskRecord> rows;
+    EXPECT_EQ(store.SelectAllById(rows), c.readable) << store.LastError();
+    EXPECT_EQ(rows.size(), c.rows);
+    EXPECT_EQ(store.SelectAllByTime(rows), c.readable);
+    EXPECT_EQ(store.SelectDueAfter(9, 0, rows), c.readable);
+    EXPECT_EQ(store.VisitOddTimes([](const TaskRecord&) { return true; }), c.readable);
+    TaskRecord one;
+    EXPECT_FALSE(store.SelectById(1, one) && c.rows == 0);
+    EXPECT_FALSE(store.OpenFailed());
+    EXPECT_TRUE(store.DeleteTask(99) || !c.readable);
+    EXPECT_FALSE(store.UpdateTask(99, Text("10:00", "x")));
+    EXPECT_EQ(FileExists(file) ? ReadFile(file) : "<none>", before) << "a read or a change of nothing wrote";
+
+    EXPECT_EQ(store.InsertTask(Text("11:00", "added")), c.schemaAfterAdding != nullptr) << store.LastError();
+    if (c.schemaAfterAdding) {
+      EXPECT_EQ(Schema(), c.schemaAfterAdding);
+      ASSERT_TRUE(store.SelectAllById(rows));
+      EXPECT_EQ(rows.size(), c.rows + 1);
+    }
+  }
+}
+
+// A program killed mid-write leaves a journal behind that only a writable
+// connection can roll back; a read then still gets the rows as they were.
+TEST_F(TaskStoreTest, AReadAfterACrashedWriteSeesTheRowsAsTheyWere) {
+  ASSERT_TRUE(store.InsertTask(Text("10:00", "kept")));
+  const pid_t child = ::fork();
+  if (child == 0) {
+    SqliteDb db;
+    sqlite3_open(file.c_str(), db.replace());
+    sqlite3_exec(db.get(),
+                 "PRAGMA cache_size = 1; BEGIN; UPDATE Task SET TaskContent = 'lost';"
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                 "INSERT INTO Task SELECT NULL, 1, '2024-03-01', '12:00', 1, 0, hex(randomblob(200)) FROM n;",
+                 nullptr, nullptr, nullptr);
+    ::_exit(FileExists(file + "-journal") ? 0 : 1);  // no commit: as if killed
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "no journal was left behind";
+  std::vector<TaskRecord> rows;
+  ASSERT_TRUE(store.SelectAllById(rows)) << store.LastError();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].taskContent, "kept");
 }
