@@ -6,6 +6,7 @@
 #include "clock/remind/schedule_inbox.h"
 #include "core/net_time_notice.h"
 #include "core/options_model.h"
+#include "core/time_text.h"
 #include "core/translate.h"
 #include "platform/channel_folder.h"
 #include "platform/launch.h"
@@ -26,17 +27,17 @@ const char kWindowClass[] = "wxWindowClassNR";
 }
 
 KivoClockFrame::KivoClockFrame(wxWindow* parent, wxWindowID id)
-    : m_config(wxS("KivoConfig.ini")), m_schedule(std::make_shared<ScheduleInbox>()) {
+    : m_config(wxS("KivoConfig.ini")),
+      m_timer([this] { OnTimer(); }),
+      m_schedule(std::make_shared<ScheduleInbox>()) {
   Create(parent, id, wxS("Kivo日历时钟"), wxDefaultPosition, wxDefaultSize,
          wxFRAME_SHAPED | wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR | wxBORDER_NONE);
   kivo::platform::MakeLayered(this, kWindowClass);
 
-  const wxWindowID timerId = wxIdManager::ReserveId();
-  m_timer.SetOwner(this, timerId);
-  m_timer.Start(1000);
+  // The timer's identifier, taken first so that the menu's keep their numbers.
+  wxIdManager::ReserveId();
   BuildMenu();
 
-  Bind(wxEVT_TIMER, &KivoClockFrame::OnTimer, this, timerId);
   Bind(wxEVT_CLOSE_WINDOW, &KivoClockFrame::OnClose, this);
   Bind(wxEVT_LEFT_DOWN, &KivoClockFrame::OnLeftDown, this);
   Bind(wxEVT_RIGHT_UP, &KivoClockFrame::OnRightUp, this);
@@ -45,6 +46,7 @@ KivoClockFrame::KivoClockFrame(wxWindow* parent, wxWindowID id)
   ReadTime();
   m_lastMinute = kivo::StampOf(m_tm);
   Render();
+  ArmNextTick();
   BeginReminders();
 
   // Companions find the clock here and hand it their results.
@@ -128,8 +130,22 @@ void KivoClockFrame::InitLayeredWindow() {
 }
 
 void KivoClockFrame::ReadTime() {
-  m_now = std::time(nullptr);
+  // Not time(): it reads a coarse clock that may still show the last second
+  // for a few milliseconds after a tick set just past the new one.
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  m_now = now.tv_sec;
   localtime_r(&m_now, &m_tm);
+}
+
+void KivoClockFrame::ArmNextTick() {
+  // From the clock as it reads now, after this tick's work: a tick that came
+  // late, a suspend or a clock set is made good at the next whole second.
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::tm tm{};
+  localtime_r(&now.tv_sec, &tm);
+  m_timer.Arm(kivo::DelayToNextTick(tm.tm_sec, now.tv_nsec, !m_ticksEverySecond));
 }
 
 bool KivoClockFrame::StartWorker(wxThread* thread) {
@@ -154,7 +170,10 @@ void KivoClockFrame::Tick() {
   FireDueReminders();
 }
 
-void KivoClockFrame::OnTimer(wxTimerEvent&) { Tick(); }
+void KivoClockFrame::OnTimer() {
+  Tick();
+  ArmNextTick();
+}
 
 void KivoClockFrame::PopupClockMenu() {
   SyncMenuChecks();
@@ -168,7 +187,9 @@ void KivoClockFrame::SyncMenuChecks() {
   m_itemShowClock->Check(m_config.m_showClock != 0);
 }
 
-void KivoClockFrame::ApplyClickThrough() { kivo::platform::SetClickThrough(this, m_config.m_clickThrough != 0); }
+void KivoClockFrame::ApplyClickThrough() {
+  kivo::platform::SetClickThrough(this, m_config.m_clickThrough != 0);
+}
 
 void KivoClockFrame::ShowNotice(const wxString& title, const wxString& text) {
   m_taskBarIcon.ShowBalloon(title, text, kivo::platform::kNoticeInfo, 3000);
@@ -184,14 +205,18 @@ void KivoClockFrame::LaunchNetTime(const wxString& server) {
   kivo::platform::StartCompanion("KivoNTP", {"/NetTime", server.utf8_string()});
 }
 
-void KivoClockFrame::OnMenuNetTime(wxCommandEvent&) { LaunchNetTime(m_config.m_ntpServer); }
+void KivoClockFrame::OnMenuNetTime(wxCommandEvent&) {
+  LaunchNetTime(m_config.m_ntpServer);
+}
 
 void KivoClockFrame::OnLeftDown(wxMouseEvent&) {
   if (m_config.m_fixed) return;
   kivo::platform::BeginMoveDrag(this);
 }
 
-void KivoClockFrame::OnRightUp(wxMouseEvent&) { PopupClockMenu(); }
+void KivoClockFrame::OnRightUp(wxMouseEvent&) {
+  PopupClockMenu();
+}
 
 void KivoClockFrame::OnMenuFixed(wxCommandEvent&) {
   m_config.m_fixed = !m_config.m_fixed;
@@ -233,7 +258,9 @@ void KivoClockFrame::OnMenuOption(wxCommandEvent&) {
   dialog.Conclude(dialog.ShowModal());
 }
 
-void KivoClockFrame::OnMenuExit(wxCommandEvent&) { Close(false); }
+void KivoClockFrame::OnMenuExit(wxCommandEvent&) {
+  Close(false);
+}
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // KivoClockFrame: the desktop clock window. Owns the settings, the program
-// menu and the one-second timer; drives the redraw every tick and the
-// per-minute work; handles dragging, the menu commands and closing.
+// menu and the timer ticking on the wall clock's whole seconds (or minutes);
+// drives the redraw every tick and the per-minute work; handles dragging, the menu commands and closing.
 
 #include "clock/tray_icon.h"
 #include "clock/worker_thread.h"
@@ -9,11 +9,11 @@
 #include "core/remind/due_groups.h"
 #include "platform/endpoint.h"
 #include "platform/shared_block.h"
+#include "platform/wake_timer.h"
 #include "ui/clock_picture.h"
 
 #include <wx/frame.h>
 #include <wx/menu.h>
-#include <wx/timer.h>
 
 #include <ctime>
 #include <memory>
@@ -99,6 +99,10 @@ class KivoClockFrame : public wxFrame {
   void InitLayeredWindow();
   void BuildMenu();
   void ReadTime();
+  // Sets the timer for the next moment the clock's look, the chime or a
+  // reminder can change: the next whole second, or the next whole minute
+  // for a look without seconds.
+  void ArmNextTick();
   // Starts a worker that deletes itself when done; one that cannot start is
   // deleted here and the user is told.
   bool StartWorker(wxThread* thread);
@@ -106,7 +110,7 @@ class KivoClockFrame : public wxFrame {
   void BeginReminders();
   void StartLoad(kivo::MinuteStamp from);
 
-  void OnTimer(wxTimerEvent& event);
+  void OnTimer();
   void OnClose(wxCloseEvent& event);
   void OnLeftDown(wxMouseEvent& event);
   void OnRightUp(wxMouseEvent& event);
@@ -123,7 +127,7 @@ class KivoClockFrame : public wxFrame {
   void OnMenuRemind(wxCommandEvent& event);
 
   wxMenuItem* m_itemAbout = nullptr;
-  wxTimer m_timer;
+  kivo::platform::WakeTimer m_timer;
   wxMenuItem* m_itemCopyDate = nullptr;
   wxMenuItem* m_itemNetTime = nullptr;
   wxMenu m_menu;
@@ -144,6 +148,8 @@ class KivoClockFrame : public wxFrame {
   std::string m_taskFileVersion;
   // The texts the clock shows now.
   std::vector<wxString> m_shownTexts;
+  // Whether they can change within a minute (the clock shows seconds).
+  bool m_ticksEverySecond = true;
   kivo::ClockComposer m_composer;
   kivo::platform::TipBlock m_tipBlock;
   kivo::ThreadStarter m_startThread = kivo::StartSystemThread;

@@ -185,4 +185,13 @@ wxString ExpandTimeFormat(const wxString& format, const std::tm& tm, const TimeN
   return FromUtf8Lossy(std::string_view(text).substr(0, Utf8PrefixLength(text, kMaxTimeTextBytes)));
 }
 
+std::chrono::nanoseconds DelayToNextTick(int second, long nanos, bool perMinute) {
+  using std::chrono::nanoseconds;
+  using std::chrono::seconds;
+  nanos = std::clamp(nanos, 0L, 999999999L);
+  // A leap second ends a minute like the 59th.
+  const int wholeSecondsLeft = perMinute ? 59 - std::clamp(second, 0, 59) : 0;
+  return seconds(wholeSecondsLeft + 1) - nanoseconds(nanos) + kTickLateness;
+}
+
 }  // namespace kivo

@@ -1,6 +1,7 @@
 #include "platform/layered_window.h"
 
 #include "core/pixel_regions.h"
+#include "platform/layered_push.h"
 
 #include <gtk/gtk.h>
 #include <wx/frame.h>
@@ -244,7 +245,9 @@ kivo::Picture UpdateLayered(wxTopLevelWindow* window, kivo::Picture picture, uin
   if (newShape) ApplyShapes(widget, st);
   if (!sameSize)
     gtk_widget_queue_draw(widget);
-  else if (changed.width > 0) {
+  else if (changed.width > 0 &&
+           !PushArea(widget, st->picture, changed.x, changed.y, changed.width, changed.height, opacity)) {
+    // Only an unscaled window takes the push, so the area needs units only here.
     const kivo::PixelRect area = InWindowUnits(changed, scale);
     gtk_widget_queue_draw_area(widget, area.x, area.y, area.width, area.height);
   }

@@ -2,10 +2,13 @@
 // Sound output for short recorded sounds (WAV), played one after the other to
 // their end on the calling thread.
 
+#include <memory>
 #include <mutex>
 #include <string>
 
 namespace kivo::platform {
+
+struct SdlLibrary;
 
 // The default sound device, open while the object lives. Objects on several
 // threads take turns: a second one waits until the first is gone. Without a
@@ -25,6 +28,8 @@ class SoundOutput {
 
  private:
   std::unique_lock<std::mutex> m_turn;
+  // Held while the device is open: the libraries go when the last sound has.
+  std::shared_ptr<const SdlLibrary> m_sdl;
   bool m_open = false;
   int m_frequency = 0;
 };

@@ -1,10 +1,9 @@
 #include "platform/sound.h"
 
-#include "core/unique_handle.h"
 #include "platform/sdl_audio.h"
+#include "platform/sdl_library.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
+#include <memory>
 
 #include <mutex>
 
@@ -16,35 +15,40 @@ std::mutex g_outputMutex;
 
 constexpr int kChunkFrames = 1024;
 
-using ChunkPtr = UniquePointer<Mix_Chunk, Mix_FreeChunk>;
+struct ChunkDeleter {
+  const SdlLibrary* sdl;
+  void operator()(Mix_Chunk* chunk) const { sdl->FreeChunk(chunk); }
+};
+using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
 
 }  // namespace
 
-SoundOutput::SoundOutput() : m_turn(g_outputMutex) {
-  if (!OpenMixerAudio(kChunkFrames)) {
+SoundOutput::SoundOutput() : m_turn(g_outputMutex), m_sdl(LoadSdl()) {
+  if (!m_sdl || !OpenMixerAudio(*m_sdl, kChunkFrames)) {
+    m_sdl.reset();
     m_turn.unlock();
     return;
   }
   int channels = 0;
   Uint16 format = 0;
-  Mix_QuerySpec(&m_frequency, &format, &channels);
+  m_sdl->QuerySpec(&m_frequency, &format, &channels);
   m_open = true;
 }
 
 SoundOutput::~SoundOutput() {
   if (!m_open) return;
   // Let the device play out the last buffers before it closes.
-  if (m_frequency > 0) SDL_Delay(static_cast<Uint32>(2 * kChunkFrames * 1000 / m_frequency));
-  CloseMixerAudio();
+  if (m_frequency > 0) m_sdl->Delay(static_cast<Uint32>(2 * kChunkFrames * 1000 / m_frequency));
+  CloseMixerAudio(*m_sdl);
 }
 
 bool SoundOutput::PlayToEnd(const std::string& path) {
   if (!m_open) return false;
-  ChunkPtr chunk(Mix_LoadWAV(path.c_str()));
+  ChunkPtr chunk(m_sdl->LoadWAV_RW(m_sdl->RWFromFile(path.c_str(), "rb"), 1), ChunkDeleter{m_sdl.get()});
   if (!chunk) return false;
-  const int channel = Mix_PlayChannel(-1, chunk.get(), 0);
+  const int channel = m_sdl->PlayChannelTimed(-1, chunk.get(), 0, -1);
   if (channel < 0) return false;
-  while (Mix_Playing(channel)) SDL_Delay(5);
+  while (m_sdl->Playing(channel)) m_sdl->Delay(5);
   return true;
 }
 

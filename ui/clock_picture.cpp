@@ -22,6 +22,15 @@ std::vector<wxString> ClockTexts(const KivoSkin& skin, const std::tm& tm) {
   return texts;
 }
 
+bool TextsChangeWithinMinute(const KivoSkin& skin, const std::tm& tm) {
+  // Any conversion showing seconds (%S, %T, %X, %c, %s...) tells two
+  // seconds apart.
+  std::tm early = tm, late = tm;
+  early.tm_sec = 17;
+  late.tm_sec = 43;
+  return ClockTexts(skin, early) != ClockTexts(skin, late);
+}
+
 kivo::Picture ComposeClock(const KivoSkin& skin, const kivo::Picture& background, double zoom,
                            const std::tm& tm) {
   return ComposeClock(skin, background, zoom, ClockTexts(skin, tm));

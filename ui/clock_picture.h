@@ -21,6 +21,9 @@ PictureSize ScaledSize(int bgWidth, int bgHeight, double zoom);
 // The texts of the shown elements for a time, in drawing order.
 std::vector<wxString> ClockTexts(const KivoSkin& skin, const std::tm& tm);
 
+// Whether those texts can differ between two seconds of tm's minute.
+bool TextsChangeWithinMinute(const KivoSkin& skin, const std::tm& tm);
+
 // The background, then every shown element's text made from tm (in list
 // order, anchored at x - width * align, top at y), all scaled by zoom.
 kivo::Picture ComposeClock(const KivoSkin& skin, const kivo::Picture& background, double zoom,

@@ -17,6 +17,13 @@ void KivoClockFrame::ApplyRegion() {
 
 bool KivoClockFrame::Render() {
   if (m_config.m_showClock) ShowTexts(kivo::ClockTexts(m_config.m_skin, m_tm));
+  // Every change of the look comes through here: a look without seconds,
+  // or a hidden clock, needs waking only once a minute.
+  const bool everySecond = m_config.m_showClock && kivo::TextsChangeWithinMinute(m_config.m_skin, m_tm);
+  if (everySecond != m_ticksEverySecond) {
+    m_ticksEverySecond = everySecond;
+    ArmNextTick();
+  }
   return true;
 }
 

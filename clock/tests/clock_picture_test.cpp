@@ -149,6 +149,28 @@ TEST(ClockPicture, WeekdayFollowsTheRegionCode) {
   EXPECT_NE(ru - lu, rc - lc);
 }
 
+// What decides whether the clock wakes every second or once a minute.
+TEST(ClockPicture, TextsChangeWithinAMinuteOnlyWhenTheyShowSeconds) {
+  ASSERT_TRUE(kivo::ApplyTimeLocale("chs"));
+  struct Case {
+    std::vector<const char*> contents;
+    bool hideFirst;
+    bool changes;
+  } cases[] = {
+      {{"%H:%M:%S"}, false, true},    {{"%Y年%m月%d日", "%H:%M"}, false, false},
+      {{"%X"}, false, true},          {{"%c"}, false, true},
+      {{"%s"}, false, true},          {{"%%S %A"}, false, false},
+      {{"%S", "%H:%M"}, true, false}, {{}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.contents.empty() ? "no elements" : c.contents[0]);
+    KivoSkin skin;
+    for (const char* content : c.contents) skin.m_elements.push_back(Text(content, 0, 0.0));
+    if (c.hideFirst) skin.m_elements[0].shown = false;
+    EXPECT_EQ(kivo::TextsChangeWithinMinute(skin, kivo::test::MorningOf7March2024()), c.changes);
+  }
+}
+
 namespace {
 
 // Largest difference of any channel between two pictures of the same size.

@@ -79,3 +79,28 @@ TEST_F(TimeTextTest, LongTextsAreCutOnACharacterBoundary) {
   const wxString medium = wxString(wxS("提醒")) + wxString('x', 150) + "%H";
   EXPECT_EQ(kivo::ExpandTimeFormat(medium, tm), wxString(wxS("提醒")) + wxString('x', 150) + "09");
 }
+
+TEST(TickDelay, NextTickLandsJustPastTheNextWholeSecondOrMinute) {
+  using std::chrono::milliseconds;
+  struct Case {
+    const char* name;
+    int second;
+    long nanos;
+    bool perMinute;
+    std::chrono::nanoseconds delay;  // to the whole second or minute, before the lateness
+  } cases[] = {
+      {"on the second", 10, 0, false, milliseconds(1000)},
+      {"mid second", 10, 400000000, false, milliseconds(600)},
+      {"just before the second", 10, 999000000, false, milliseconds(1)},
+      {"minute, at its start", 0, 0, true, milliseconds(60000)},
+      {"minute, at 59.75", 59, 750000000, true, milliseconds(250)},
+      {"minute, at 30.5", 30, 500000000, true, milliseconds(29500)},
+      {"leap second ends the minute", 60, 500000000, true, milliseconds(500)},
+      {"fraction out of range", 5, 2000000000, false, std::chrono::nanoseconds(1)},
+      {"negative fraction", 5, -1, false, milliseconds(1000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(kivo::DelayToNextTick(c.second, c.nanos, c.perMinute), c.delay + kivo::kTickLateness);
+  }
+}

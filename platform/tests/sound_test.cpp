@@ -14,6 +14,11 @@ using kivo::platform::SoundOutput;
 
 namespace {
 
+// Whether SDL's library is mapped into this process now.
+bool SdlMapped() {
+  return ReadFile("/proc/self/maps").find("libSDL2-2.0") != std::string::npos;
+}
+
 const std::vector<Tone> kTones = {{"low", 500}, {"high", 1500}};
 
 class SoundTest : public ::testing::Test {
@@ -31,12 +36,15 @@ class SoundTest : public ::testing::Test {
 TEST_F(SoundTest, PlaysEachFileWholeOneAfterTheOther) {
   WriteFile(dir / "low.wav", ToneWav(500, 0.5));
   WriteFile(dir / "high.wav", ToneWav(1500, 0.3, 44100, 2));
+  EXPECT_FALSE(SdlMapped()) << "loaded before any sound played";
   {
     SoundOutput out;
     ASSERT_TRUE(out.IsOpen());
+    EXPECT_TRUE(SdlMapped());
     EXPECT_TRUE(out.PlayToEnd(dir / "low.wav"));
     EXPECT_TRUE(out.PlayToEnd(dir / "high.wav"));
   }
+  EXPECT_FALSE(SdlMapped()) << "kept after the last sound";
   const auto heard = HeardTones(Record(), kTones);
   ASSERT_EQ(heard.size(), 2u) << Describe(heard);
   EXPECT_EQ(heard[0].name, "low");
