@@ -145,7 +145,10 @@ void KivoClockFrame::ArmNextTick() {
   clock_gettime(CLOCK_REALTIME, &now);
   std::tm tm{};
   localtime_r(&now.tv_sec, &tm);
-  m_timer.Arm(kivo::DelayToNextTick(tm.tm_sec, now.tv_nsec, !m_ticksEverySecond));
+  // A reminder load under way may bring a group due already (at start, or
+  // after a locked file): it is picked up within a second, not a minute.
+  const bool perMinute = !m_ticksEverySecond && !m_schedule->Loading();
+  m_timer.Arm(kivo::DelayToNextTick(tm.tm_sec, now.tv_nsec, perMinute));
 }
 
 bool KivoClockFrame::StartWorker(wxThread* thread) {
