@@ -98,6 +98,8 @@ class ClockRun {
   std::string Output() const { return m_work / "speaker.raw"; }
   std::vector<ToneRun> Heard() const { return HeardTones(ReadFile(Output()), kTones); }
   bool Running() { return m_child->Running(); }
+  // The exit code, or -signal, once the clock has ended.
+  int Ended() { return m_child->Wait(0); }
   // Whether the clock's GUI thread answers its endpoint.
   bool Answers() { return SendResultToClock(0, 5000) == SendResult::Ok; }
 
@@ -223,6 +225,6 @@ TEST(Chime, WithoutASoundDeviceTheClockKeepsRunning) {
   ClockRun clock(At("2024-03-07 13:59:57").Driver("nonexistent"));
   ASSERT_TRUE(clock.WaitUntilAnswering());
   clock.SleepUntilElapsed(std::chrono::seconds(7));
-  EXPECT_TRUE(clock.Running());
+  ASSERT_TRUE(clock.Running()) << "the clock ended with " << clock.Ended();
   EXPECT_TRUE(clock.Answers());
 }
