@@ -1,5 +1,6 @@
 #include "clock/about_dialog.h"
 
+#include "core/translate.h"
 #include "ui/dialog_layout.h"
 #include "ui/program_icon.h"
 
@@ -34,20 +35,20 @@ const AboutIds& Ids() {
 
 KivoAboutDialog::KivoAboutDialog(wxWindow* parent, wxWindowID id) {
   const AboutIds& ids = Ids();
-  Create(parent, id, wxS("关于 Kivo日历时钟"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
+  Create(parent, id, KivoTr("关于 Kivo日历时钟"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
   SetClientSize(335, 170);
 
   m_logo = new wxStaticBitmap(this, ids.logo, wxNullBitmap, wxDefaultPosition, wxSize(45, 35), 0,
                               wxS("ID_STATICBITMAP_LOGO"));
-  m_textVersion = new wxStaticText(this, ids.textVersion, wxS("Kivo日历时钟 1.0版"), wxDefaultPosition,
+  m_textVersion = new wxStaticText(this, ids.textVersion, KivoTr("Kivo日历时钟 1.0版"), wxDefaultPosition,
                                    wxDefaultSize, 0, wxS("ID_STATICTEXT1"));
-  m_textMaker = new wxStaticText(this, ids.textMaker, wxS("制作：Kivo 开发组"), wxDefaultPosition, wxDefaultSize, 0,
-                                 wxS("ID_STATICTEXT2"));
-  m_textSite = new wxStaticText(this, ids.textSite, wxS("网站：") + wxString(kMakerWebAddress), wxDefaultPosition,
-                                wxDefaultSize, 0, wxS("ID_STATICTEXT3"));
-  m_buttonUpdate = new wxButton(this, ids.buttonUpdate, wxS("检查更新"), wxDefaultPosition, wxDefaultSize, 0,
-                                wxDefaultValidator, wxS("ID_BUTTON_UPDATE"));
-  m_buttonOk = new wxButton(this, ids.buttonOk, wxS("确定"), wxDefaultPosition, wxDefaultSize, 0,
+  m_textMaker = new wxStaticText(this, ids.textMaker, KivoTr("制作：Kivo 开发组"), wxDefaultPosition,
+                                 wxDefaultSize, 0, wxS("ID_STATICTEXT2"));
+  m_textSite = new wxStaticText(this, ids.textSite, wxString::Format(KivoTr("网站：%s"), kMakerWebAddress),
+                                wxDefaultPosition, wxDefaultSize, 0, wxS("ID_STATICTEXT3"));
+  m_buttonUpdate = new wxButton(this, ids.buttonUpdate, KivoTr("检查更新"), wxDefaultPosition, wxDefaultSize,
+                                0, wxDefaultValidator, wxS("ID_BUTTON_UPDATE"));
+  m_buttonOk = new wxButton(this, ids.buttonOk, KivoTr("确定"), wxDefaultPosition, wxDefaultSize, 0,
                             wxDefaultValidator, wxS("ID_BUTTON_OK"));
 
   auto* texts = new wxBoxSizer(wxVERTICAL);

@@ -3,6 +3,7 @@
 #include "clock/clock_frame.h"
 #include "clock/frame_host.h"
 #include "clock/skin/skin_editor.h"
+#include "core/translate.h"
 #include "ui/dialog_layout.h"
 #include "ui/named_controls.h"
 #include "ui/standard_prompts.h"
@@ -33,13 +34,13 @@ kivo::ClockHost& HostFor(KivoClockFrame* clock, kivo::ClockHost* host,
 }  // namespace
 
 KivoOption::KivoOption(KivoClockFrame* clock, kivo::ClockHost* host, kivo::Prompts* prompts)
-    : wxDialog(clock, wxID_ANY, wxS("选项"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
+    : wxDialog(clock, wxID_ANY, KivoTr("选项"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
       m_host(HostFor(clock, host, m_ownHost)),
       m_prompts(kivo::PromptsOr(prompts, this, m_ownPrompts)),
       m_model(m_host) {
   m_book = new wxListbook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLB_TOP, wxS("ID_LISTBOOK1"));
-  m_book->AddPage(BuildAppearancePage(m_book), wxS("界面\n设置"), true);
-  m_book->AddPage(BuildSystemPage(m_book), wxS("系统\n设置"), false);
+  m_book->AddPage(BuildAppearancePage(m_book), KivoTr("界面\n设置"), true);
+  m_book->AddPage(BuildSystemPage(m_book), KivoTr("系统\n设置"), false);
 
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(kivo::NoSmallerThan(m_book, wxSize(kBookWidth, kBookHeight)), 1, wxEXPAND | wxALL, 5);
@@ -65,27 +66,27 @@ wxWindow* KivoOption::BuildAppearancePage(wxWindow* book) {
       new wxPanel(book, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, wxS("ID_PANEL1"));
   auto* sizer = new wxBoxSizer(wxVERTICAL);
 
-  auto* theme = new wxStaticBoxSizer(wxVERTICAL, page, wxS("主题"));
+  auto* theme = new wxStaticBoxSizer(wxVERTICAL, page, KivoTr("主题"));
   wxWindow* box = theme->GetStaticBox();
   auto* choose = new wxBoxSizer(wxHORIZONTAL);
-  choose->Add(kivo::NamedLabel(box, wxS("选择主题:"), wxS("ID_STATICTEXT5")), 0,
+  choose->Add(kivo::NamedLabel(box, KivoTr("选择主题:"), wxS("ID_STATICTEXT5")), 0,
               wxALIGN_CENTER_VERTICAL | wxALL, 5);
   m_choiceTheme = new wxChoice(box, wxID_ANY, wxDefaultPosition, wxSize(kThemeChoiceWidth, -1), 0, nullptr, 0,
                                wxDefaultValidator, wxS("ID_CHOICE_THEME"));
   choose->Add(m_choiceTheme, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
   theme->Add(choose, 0, wxEXPAND);
   auto* editors = new wxBoxSizer(wxHORIZONTAL);
-  m_buttonModifyClockSkin = kivo::NamedButton(box, wxS("修改时钟主题"), wxS("ID_BUTTON_MODIFYCLOCKSKIN"));
-  m_buttonModifyTipSkin = kivo::NamedButton(box, wxS("修改提醒主题"), wxS("ID_BUTTON_MODIFYTIPSKIN"));
+  m_buttonModifyClockSkin = kivo::NamedButton(box, KivoTr("修改时钟主题"), wxS("ID_BUTTON_MODIFYCLOCKSKIN"));
+  m_buttonModifyTipSkin = kivo::NamedButton(box, KivoTr("修改提醒主题"), wxS("ID_BUTTON_MODIFYTIPSKIN"));
   editors->Add(m_buttonModifyClockSkin, 1, wxALL, 5);
   editors->Add(m_buttonModifyTipSkin, 1, wxALL, 5);
   theme->Add(editors, 0, wxEXPAND);
   sizer->Add(theme, 0, wxEXPAND | wxALL, 5);
 
-  auto* zoom = new wxStaticBoxSizer(wxVERTICAL, page, wxS("缩放"));
+  auto* zoom = new wxStaticBoxSizer(wxVERTICAL, page, KivoTr("缩放"));
   box = zoom->GetStaticBox();
-  m_checkZoom = new wxCheckBox(box, wxID_ANY, wxS("允许缩放（不推荐）"), wxDefaultPosition, wxDefaultSize, 0,
-                               wxDefaultValidator, wxS("ID_CHECKBOX_ZOOM"));
+  m_checkZoom = new wxCheckBox(box, wxID_ANY, KivoTr("允许缩放（不推荐）"), wxDefaultPosition, wxDefaultSize,
+                               0, wxDefaultValidator, wxS("ID_CHECKBOX_ZOOM"));
   zoom->Add(m_checkZoom, 0, wxALL, 5);
   auto* zoomRow = new wxBoxSizer(wxHORIZONTAL);
   m_sliderZoom = kivo::NamedSlider(box, 100, 50, 200, 227, wxS("ID_SLIDER_ZOOM"));
@@ -94,7 +95,7 @@ wxWindow* KivoOption::BuildAppearancePage(wxWindow* book) {
   zoom->Add(zoomRow, 0, wxEXPAND);
   sizer->Add(zoom, 0, wxEXPAND | wxALL, 5);
 
-  auto* opacity = new wxStaticBoxSizer(wxHORIZONTAL, page, wxS("透明度"));
+  auto* opacity = new wxStaticBoxSizer(wxHORIZONTAL, page, KivoTr("透明度"));
   box = opacity->GetStaticBox();
   m_sliderOpacity = kivo::NamedSlider(box, 255, 50, 255, 97, wxS("ID_SLIDER_OPACITY"));
   kivo::AddBetweenLabels(opacity, box, wxS("80%"), wxS("ID_STATICTEXT3"), m_sliderOpacity, wxS("0%"),
@@ -110,7 +111,7 @@ wxWindow* KivoOption::BuildSystemPage(wxWindow* book) {
       new wxPanel(book, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, wxS("ID_PANEL2"));
   auto* sizer = new wxBoxSizer(wxVERTICAL);
 
-  auto* options = new wxStaticBoxSizer(wxVERTICAL, page, wxS("选项"));
+  auto* options = new wxStaticBoxSizer(wxVERTICAL, page, KivoTr("选项"));
   wxWindow* box = options->GetStaticBox();
   auto* grid = new wxGridSizer(2);
   const auto check = [&](const wxString& label, const wxString& name) {
@@ -119,18 +120,18 @@ wxWindow* KivoOption::BuildSystemPage(wxWindow* book) {
     grid->Add(c, 0, wxALL, 5);
     return c;
   };
-  m_checkAutorun = check(wxS("开机自动运行"), wxS("ID_CHECKBOX_AUTORUN"));
-  m_checkShadow = check(wxS("有影无形 (鼠标穿透)"), wxS("ID_CHECKBOX_SHADOW"));
-  m_checkRepeater = check(wxS("整点报时"), wxS("ID_CHECKBOX_REPEATER"));
-  m_checkShowClock = check(wxS("显示时钟"), wxS("ID_CHECKBOX_SHOWCLOCK"));
+  m_checkAutorun = check(KivoTr("开机自动运行"), wxS("ID_CHECKBOX_AUTORUN"));
+  m_checkShadow = check(KivoTr("有影无形 (鼠标穿透)"), wxS("ID_CHECKBOX_SHADOW"));
+  m_checkRepeater = check(KivoTr("整点报时"), wxS("ID_CHECKBOX_REPEATER"));
+  m_checkShowClock = check(KivoTr("显示时钟"), wxS("ID_CHECKBOX_SHOWCLOCK"));
   options->Add(grid, 0, wxEXPAND);
   sizer->Add(options, 0, wxEXPAND | wxALL, 5);
 
-  auto* ntp = new wxStaticBoxSizer(wxHORIZONTAL, page, wxS("校时 (NTP)"));
+  auto* ntp = new wxStaticBoxSizer(wxHORIZONTAL, page, KivoTr("校时 (NTP)"));
   box = ntp->GetStaticBox();
   m_comboNtp = new wxComboBox(box, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr,
                               wxCB_DROPDOWN, wxDefaultValidator, wxS("ID_COMBOBOX_NTP"));
-  m_buttonNtp = kivo::NamedButton(box, wxS("立即校时"), wxS("ID_BUTTON_NTP"));
+  m_buttonNtp = kivo::NamedButton(box, KivoTr("立即校时"), wxS("ID_BUTTON_NTP"));
   ntp->Add(m_comboNtp, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
   ntp->Add(m_buttonNtp, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
   sizer->Add(ntp, 0, wxEXPAND | wxALL, 5);

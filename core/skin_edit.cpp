@@ -1,6 +1,7 @@
 #include "core/skin_edit.h"
 
 #include "core/theme_import.h"
+#include "core/translate.h"
 
 #include "core/atomic_file.h"
 
@@ -9,19 +10,10 @@
 
 namespace kivo {
 
-const wxString kPngOnlyMessage = wxS("抱歉，暂时只支持PNG格式的图片。");
-const wxString kCopyFailedMessage = wxS("复制文件失败！我只好放弃复制文件。");
-const wxString kQuestionCaption = wxS("提示：");
-
-wxString CopyQuestion(const wxString& themeFolder) {
-  return wxString::Format(
-      wxS("是否将其图片复制到主题文件夹中？\n该主题文件夹位于：\n%s\n提示这将会覆盖同名文件。"), themeFolder);
-}
-
 wxString InvalidNameMessage(const wxString& name) {
   return wxString::Format(
-      wxS("抱歉，名称“%s”不能使用。\n名称须以字母、汉字或下划线开头，"
-          "只能包含字母、汉字、数字、下划线（_）、连字符（-）和点（.），不能有空格或其他符号。"),
+      KivoTr("抱歉，名称“%s”不能使用。\n名称须以字母、汉字或下划线开头，"
+             "只能包含字母、汉字、数字、下划线（_）、连字符（-）和点（.），不能有空格或其他符号。"),
       name);
 }
 
@@ -45,11 +37,11 @@ double AlignmentOfPosition(int position) {
 wxString AlignmentWord(int position) {
   switch (position) {
     case 0:
-      return wxS("左对齐");
+      return KivoTr("左对齐");
     case 1:
-      return wxS("居中");
+      return KivoTr("居中");
     case 2:
-      return wxS("右对齐");
+      return KivoTr("右对齐");
     default:
       return wxString();
   }
@@ -129,7 +121,9 @@ wxString SkinEditModel::ThemeFolder() const { return kivo::ThemeFolder(m_host.Co
 
 bool SkinEditModel::BrowseBackground() {
   wxString chosen;
-  if (!m_prompts.ChooseFile(wxS("Select file"), wxS("PNG Files(*.png)|*.png"), chosen)) return false;
+  // TRANSLATORS: a file chooser's title; in its filter beside it only the name before "|" is shown
+  // text, the pattern after it stays.
+  if (!m_prompts.ChooseFile(KivoTr("Select file"), KivoTr("PNG Files(*.png)|*.png"), chosen)) return false;
   const auto name = ImportIntoTheme(m_prompts, chosen, m_host.Config().m_theme, kPictureImport);
   if (!name) return false;
   Skin().m_backgroundName = *name;

@@ -17,12 +17,6 @@
 
 namespace kivo {
 
-// Texts of the editor's messages and questions.
-extern const wxString kPngOnlyMessage;
-extern const wxString kCopyFailedMessage;
-extern const wxString kQuestionCaption;
-// The copy question for a theme folder path.
-wxString CopyQuestion(const wxString& themeFolder);
 // The refusal of a name that cannot be an element tag.
 wxString InvalidNameMessage(const wxString& name);
 

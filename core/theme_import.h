@@ -7,14 +7,21 @@
 
 namespace kivo {
 
+// The texts are looked up when shown: the catalog is loaded after static
+// initialisation.
 struct ImportRule {
-  const char* ending;           // required ending, upper case: ".PNG"
-  const wchar_t* wrongEnding;   // message for any other ending
-  const wchar_t* copyQuestion;  // with %s for the theme folder
+  const char* ending;          // required ending, upper case: ".PNG"
+  wxString (*wrongEnding)();   // message for any other ending
+  wxString (*copyQuestion)();  // with %s for the theme folder
 };
 
 extern const ImportRule kPictureImport;
 extern const ImportRule kMusicImport;
+
+// The question asking to copy a file into the theme folder.
+wxString CopyQuestion(const ImportRule& rule, const wxString& themeFolder);
+// The message when that copy failed.
+wxString CopyFailedMessage();
 
 // "<working folder>/Skin/<theme>/".
 wxString ThemeFolder(const wxString& theme);

@@ -1,5 +1,6 @@
 #include "core/tip_text.h"
 
+#include "core/translate.h"
 #include "core/utf16.h"
 
 #include <string>
@@ -11,8 +12,11 @@ bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 
 }  // namespace
 
-const wchar_t* const kTipSampleText =
-    L"1、这只是个提醒的示例窗口，现在的这些文字用以展示主题的样式。\n2、您可以在此修改提示窗口以达到您所满意的状态。\n";
+wxString TipSampleText() {
+  return KivoTr(
+      "1、这只是个提醒的示例窗口，现在的这些文字用以展示主题的样式。\n2、您可以在此修改提示窗口以达到您所满意"
+      "的状态。\n");
+}
 
 wxString BreakTipText(const wxString& text, int n) {
   if (n < 1) return text;

@@ -28,7 +28,8 @@ FrameRect ButtonFrame(int buttonX, int buttonY, double textWidth, double textHei
 // keeps its own trailers (a snooze reads them): only the shown text changes.
 wxString RewriteReminderTrailers(const wxString& text, const wxString& format);
 
-// The sample text the pop-up shows while its skin is edited.
-extern const wchar_t* const kTipSampleText;
+// The sample text the pop-up shows while its skin is edited, in the user's
+// language.
+wxString TipSampleText();
 
 }  // namespace kivo

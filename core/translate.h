@@ -8,3 +8,8 @@
 // The shown text for a UTF-8 source text (the way to mark a text for the
 // catalog: xgettext --keyword=KivoTr). Decoded whatever LC_CTYPE is.
 wxString KivoTr(const char* text);
+
+// The same for a text whose translation depends on where it is shown (a
+// weekday's one-character name beside the day of a month, say): context tells
+// the uses apart in the catalog (xgettext --keyword=KivoTrCtx:1c,2).
+wxString KivoTrCtx(const char* context, const char* text);

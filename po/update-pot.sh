@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
   echo packaging/org.example.kivo.metainfo.xml.in
 } > po/POTFILES
 xgettext --from-code=UTF-8 --package-name=kivo --msgid-bugs-address=kivo@example.org \
-  --keyword=KivoTr --keyword=_ --add-comments=TRANSLATORS: --sort-by-file \
+  --keyword=KivoTr --keyword=KivoTrCtx:1c,2 --keyword=_ --add-comments=TRANSLATORS: --sort-by-file \
   --files-from=po/POTFILES -o po/kivo.pot
 rm po/POTFILES
 while read -r lang; do

@@ -39,7 +39,7 @@ KivoTipFrame::KivoTipFrame(wxWindow* parent, const wxString& theme, bool optionM
   Bind(wxEVT_LEFT_DOWN, &KivoTipFrame::OnLeftDown, this);
 
   if (m_optionMode) {
-    m_text = kivo::kTipSampleText;
+    m_text = kivo::TipSampleText();
     // The editor sits beside its preview; the preview's right edge touches
     // the dialog's left edge.
     auto* editor = new KivoTipOption(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, prompts);

@@ -1,5 +1,6 @@
 #include "tip/tip_option.h"
 
+#include "core/translate.h"
 #include "platform/layered_window.h"
 #include "tip/tip_frame.h"
 #include "ui/dialog_layout.h"
@@ -19,8 +20,7 @@
 
 KivoTipOption::KivoTipOption(KivoTipFrame* preview, wxWindowID id, const wxPoint& pos, const wxSize& size,
                              kivo::Prompts* prompts)
-    : wxDialog(preview, id, wxGetTranslation(wxS("提示窗口选项")), pos, size,
-               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
+    : wxDialog(preview, id, KivoTr("提示窗口选项"), pos, size, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
       m_preview(preview),
       m_prompts(kivo::PromptsOr(prompts, this, m_ownPrompts)),
       m_editor(preview->m_skin, [preview] { preview->Render(); }, m_prompts) {
@@ -73,23 +73,23 @@ void KivoTipOption::BuildControls() {
   };
 
   // Background: picture and music.
-  wxStaticBoxSizer* background = group(wxS("背景"));
+  wxStaticBoxSizer* background = group(KivoTr("背景"));
   wxWindow* bgBox = background->GetStaticBox();
   wxBoxSizer* r = row(background);
-  place(r, label(bgBox, wxS("图片:"), "ID_STATICTEXT1"));
+  place(r, label(bgBox, KivoTr("图片:"), "ID_STATICTEXT1"));
   m_pictureText = new wxTextCtrl(bgBox, wxWindow::NewControlId(), wxEmptyString, wxDefaultPosition, wxSize(203, 21),
                                  wxTE_READONLY, wxDefaultValidator, "ID_TEXTCTRL_PIC");
   place(r, m_pictureText, 1);
-  wxButton* picBrowse = button(bgBox, wxS("浏览..."), 70, "ID_BUTTON_PICBROWSE");
+  wxButton* picBrowse = button(bgBox, KivoTr("浏览..."), 70, "ID_BUTTON_PICBROWSE");
   place(r, picBrowse);
   r = row(background);
-  place(r, label(bgBox, wxS("音乐:"), "ID_STATICTEXT2"));
+  place(r, label(bgBox, KivoTr("音乐:"), "ID_STATICTEXT2"));
   m_musicText = new wxTextCtrl(bgBox, wxWindow::NewControlId(), wxEmptyString, wxDefaultPosition, wxSize(114, 21), 0,
                                wxDefaultValidator, "ID_TEXTCTRL_MUSIC");
   place(r, m_musicText, 1);
-  wxButton* musicBrowse = button(bgBox, wxS("浏览..."), 60, "ID_BUTTON_MUSICBROWSE");
+  wxButton* musicBrowse = button(bgBox, KivoTr("浏览..."), 60, "ID_BUTTON_MUSICBROWSE");
   place(r, musicBrowse);
-  const wxString modes[] = {wxS("不播放"), wxS("播放一次"), wxS("重复播放")};
+  const wxString modes[] = {KivoTr("不播放"), KivoTr("播放一次"), KivoTr("重复播放")};
   m_musicChoice = new wxChoice(bgBox, wxWindow::NewControlId(), wxDefaultPosition, wxSize(82, 21), 3, modes, 0,
                                wxDefaultValidator, "ID_CHOICE_MUSIC");
   m_musicChoice->SetSelection(0);
@@ -104,12 +104,12 @@ void KivoTipOption::BuildControls() {
                              wxButton*& colour, wxSpinCtrl*& x, wxSpinCtrl*& y) {
     wxWindow* parent = box->GetStaticBox();
     firstRow = row(box);
-    font = button(parent, wxS("字体"), 55, n.font);
-    colour = button(parent, wxS("颜色"), 55, n.colour);
+    font = button(parent, KivoTr("字体"), 55, n.font);
+    colour = button(parent, KivoTr("颜色"), 55, n.colour);
     place(firstRow, font);
     place(firstRow, colour);
     wxBoxSizer* second = row(box);
-    place(second, label(parent, wxS("坐标:"), n.coordLabel));
+    place(second, label(parent, KivoTr("坐标:"), n.coordLabel));
     place(second, label(parent, wxS("X:"), n.xLabel));
     x = spin(parent, n.xWidth, n.x, 1000);
     place(second, x);
@@ -119,34 +119,35 @@ void KivoTipOption::BuildControls() {
   };
 
   // The reminder text.
-  wxStaticBoxSizer* text = group(wxS("提醒信息"));
+  wxStaticBoxSizer* text = group(KivoTr("提醒信息"));
   wxButton *textFont, *textColour;
   styleRows(text,
             {"ID_BUTTON_TEXTFONT", "ID_BUTTON_TEXTCOLOUR", "ID_STATICTEXT3", "ID_STATICTEXT4", "ID_SPINCTRL_TEXTX",
              "ID_STATICTEXT5", "ID_SPINCTRL_TEXTY", 49, 44},
             r, textFont, textColour, m_textX, m_textY);
-  place(r, label(text->GetStaticBox(), wxS("每:"), "ID_STATICTEXT6"));
+  // TRANSLATORS: the row reads "每: <n> 字换行", a line break after every n characters.
+  place(r, label(text->GetStaticBox(), KivoTrCtx("wrap", "每:"), "ID_STATICTEXT6"));
   m_textWrap = spin(text->GetStaticBox(), 44, "ID_SPINCTRL_TEXTWRAP", 100);
   place(r, m_textWrap);
-  place(r, label(text->GetStaticBox(), wxS("字换行"), "ID_STATICTEXT7"));
+  place(r, label(text->GetStaticBox(), KivoTr("字换行"), "ID_STATICTEXT7"));
 
   // The button.
-  wxStaticBoxSizer* btn = group(wxS("按钮信息"));
+  wxStaticBoxSizer* btn = group(KivoTr("按钮信息"));
   wxButton *btnFont, *btnColour;
   styleRows(btn,
             {"ID_BUTTON_BTNFONT", "ID_BUTTON_BTNCOLOUR", "ID_STATICTEXT8", "ID_STATICTEXT9", "ID_SPINCTRL_BTNX",
              "ID_STATICTEXT10", "ID_SPINCTRL_BTNY", 44, 45},
             r, btnFont, btnColour, m_buttonX, m_buttonY);
-  place(r, label(btn->GetStaticBox(), wxS("按钮文字:"), "ID_STATICTEXT11"));
+  place(r, label(btn->GetStaticBox(), KivoTr("按钮文字:"), "ID_STATICTEXT11"));
   m_buttonText = new wxTextCtrl(btn->GetStaticBox(), wxWindow::NewControlId(), wxEmptyString, wxDefaultPosition,
                                 wxSize(101, 21), 0, wxDefaultValidator, "ID_TEXTCTRL_BTNTEXT");
   place(r, m_buttonText);
 
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  auto* ok = new wxButton(this, wxWindow::NewControlId(), wxS("确定"), wxDefaultPosition, wxDefaultSize, 0,
+  auto* ok = new wxButton(this, wxWindow::NewControlId(), KivoTr("确定"), wxDefaultPosition, wxDefaultSize, 0,
                           wxDefaultValidator, "ID_BUTTON_OK");
-  auto* cancel = new wxButton(this, wxWindow::NewControlId(), wxS("取消"), wxDefaultPosition, wxDefaultSize, 0,
-                              wxDefaultValidator, "ID_BUTTON_CANCEL");
+  auto* cancel = new wxButton(this, wxWindow::NewControlId(), KivoTr("取消"), wxDefaultPosition,
+                              wxDefaultSize, 0, wxDefaultValidator, "ID_BUTTON_CANCEL");
   buttons->Add(ok, 1, wxALL, 5);
   buttons->Add(cancel, 1, wxALL, 5);
   top->Add(buttons, 0, wxEXPAND);
@@ -219,12 +220,12 @@ void KivoTipOption::OnMusicTextKillFocus(wxFocusEvent& event) {
 
 void KivoTipOption::OnPictureBrowse(wxCommandEvent&) {
   wxString path;
-  if (!m_prompts.ChooseFile("Select file", "PNG Files(*.png)|*.png", path)) return;
+  if (!m_prompts.ChooseFile(KivoTr("Select file"), KivoTr("PNG Files(*.png)|*.png"), path)) return;
   if (const auto value = m_editor.TakePicture(path)) m_pictureText->ChangeValue(*value);
 }
 
 void KivoTipOption::OnMusicBrowse(wxCommandEvent&) {
   wxString path;
-  if (!m_prompts.ChooseFile("Select file", "MP3 Files(*.mp3)|*.mp3", path)) return;
+  if (!m_prompts.ChooseFile(KivoTr("Select file"), KivoTr("MP3 Files(*.mp3)|*.mp3"), path)) return;
   if (const auto value = m_editor.TakeMusic(path)) m_musicText->ChangeValue(*value);
 }

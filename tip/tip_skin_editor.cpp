@@ -1,6 +1,7 @@
 #include "tip/tip_skin_editor.h"
 
 #include "core/theme_import.h"
+#include "core/translate.h"
 
 TipSkinEditor::TipSkinEditor(KivoTipSkin& skin, std::function<void()> redraw, kivo::Prompts& prompts)
     : m_skin(skin), m_redraw(std::move(redraw)), m_prompts(prompts) {}
@@ -19,7 +20,7 @@ void TipSkinEditor::SetPlayMode(int mode) { m_skin.m_playMode = mode; }
 
 wxString TipSkinEditor::CommitButtonText(const wxString& typed) {
   if (typed.empty()) {
-    m_prompts.Message(wxS("抱歉，按钮文字不能为空。"));
+    m_prompts.Message(KivoTr("抱歉，按钮文字不能为空。"));
     return m_skin.m_buttonText;
   }
   m_skin.m_buttonText = typed;
@@ -29,7 +30,7 @@ wxString TipSkinEditor::CommitButtonText(const wxString& typed) {
 
 void TipSkinEditor::CommitMusicName(const wxString& typed) {
   if (!typed.empty() && !typed.Upper().EndsWith(".MP3")) {
-    m_prompts.Message(wxS("抱歉，暂时只支持MP3格式的音乐。"));
+    m_prompts.Message(kivo::kMusicImport.wrongEnding());
     return;
   }
   m_skin.m_musicName = typed;

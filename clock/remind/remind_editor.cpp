@@ -2,6 +2,7 @@
 
 #include "clock/clock_frame.h"
 #include "core/remind/task_store.h"
+#include "core/translate.h"
 #include "ui/dialog_layout.h"
 #include "ui/standard_prompts.h"
 
@@ -57,8 +58,9 @@ KivoSetRemind::KivoSetRemind(wxWindow* parent, int taskId, kivo::Prompts* prompt
       m_taskId(taskId),
       m_prompts(kivo::PromptsOr(prompts, this, m_ownPrompts)) {
   m_fileDialog =
-      new wxFileDialog(this, wxGetTranslation(wxS("选择程序")), wxEmptyString, wxEmptyString,
-                       wxS("可执行文件(*.exe)|*.exe|All files(*.*)|*.*"), wxFD_OPEN | wxFD_FILE_MUST_EXIST,
+      new wxFileDialog(this, KivoTr("选择程序"), wxEmptyString, wxEmptyString,
+                       // TRANSLATORS: names shown and, after each "|", a pattern, which stays.
+                       KivoTr("可执行文件(*.exe)|*.exe|All files(*.*)|*.*"), wxFD_OPEN | wxFD_FILE_MUST_EXIST,
                        wxDefaultPosition, wxDefaultSize, wxS("wxFileDialog"));
   // GTK's file dialog takes a name of its own whatever it is given.
   m_fileDialog->SetName(wxS("wxFileDialog"));
@@ -67,10 +69,10 @@ KivoSetRemind::KivoSetRemind(wxWindow* parent, int taskId, kivo::Prompts* prompt
 
   const std::tm now = ClockNow();
   if (m_taskId != 0) {
-    SetTitle(wxGetTranslation(wxS("修改提醒")));
+    SetTitle(KivoTr("修改提醒"));
     LoadRow();
   } else {
-    SetTitle(wxGetTranslation(wxS("添加提醒")));
+    SetTitle(KivoTr("添加提醒"));
     ShowForm(kivo::NewReminderForm(now));
   }
   UpdateContentControls();
@@ -81,9 +83,8 @@ KivoSetRemind::KivoSetRemind(wxWindow* parent, int taskId, kivo::Prompts* prompt
 KivoSetRemind::~KivoSetRemind() = default;
 
 void KivoSetRemind::BuildControls() {
-  const auto tr = [](const wchar_t* text) { return wxGetTranslation(text); };
-  const auto label = [&](wxWindow* parent, const wchar_t* text, const char* name) {
-    return new wxStaticText(parent, wxID_ANY, tr(text), wxDefaultPosition, wxDefaultSize, 0, name);
+  const auto label = [&](wxWindow* parent, const wxString& text, const char* name) {
+    return new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0, name);
   };
   const auto number = [&](wxWindow* parent, int min, int max, const char* name) {
     auto* s = new wxSpinCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
@@ -107,7 +108,7 @@ void KivoSetRemind::BuildControls() {
   auto* top = new wxBoxSizer(wxVERTICAL);
 
   // Time of day.
-  auto* timeBox = new wxStaticBoxSizer(wxHORIZONTAL, this, tr(L"时间"));
+  auto* timeBox = new wxStaticBoxSizer(wxHORIZONTAL, this, KivoTr("时间"));
   wxWindow* tb = timeBox->GetStaticBox();
   const auto timeText = [&](const char* name) {
     wxTextValidator numeric(wxFILTER_NUMERIC);
@@ -119,10 +120,10 @@ void KivoSetRemind::BuildControls() {
     return t;
   };
   timeBox->Add(22, 20);
-  timeBox->Add(label(tb, L"设定提醒时间:", "ID_STATICTEXT1"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+  timeBox->Add(label(tb, KivoTr("设定提醒时间:"), "ID_STATICTEXT1"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
   m_hour = timeText("ID_TEXTCTRL_HOUR");
   timeBox->Add(m_hour, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
-  timeBox->Add(label(tb, L":", "ID_STATICTEXT2"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+  timeBox->Add(label(tb, wxS(":"), "ID_STATICTEXT2"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
   m_minute = timeText("ID_TEXTCTRL_MINUTE");
   timeBox->Add(m_minute, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
   m_spin = new wxSpinButton(tb, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS,
@@ -134,90 +135,96 @@ void KivoSetRemind::BuildControls() {
   top->Add(timeBox, 0, wxEXPAND | wxALL, 5);
 
   // Day rule: one page per DateType.
-  auto* dateBox = new wxStaticBoxSizer(wxVERTICAL, this, tr(L"日期方式"));
+  auto* dateBox = new wxStaticBoxSizer(wxVERTICAL, this, KivoTr("日期方式"));
   m_book = new wxChoicebook(dateBox->GetStaticBox(), wxID_ANY, wxDefaultPosition, wxDefaultSize, 0,
                             wxS("ID_CHOICEBOOK_DATETYPE"));
   {
     auto* p = new wxPanel(m_book);
     m_date = picker(p, "ID_DATEPICKERCTRL1");
-    p->SetSizer(row({label(p, L"指定日期:", "ID_STATICTEXT5"), m_date}));
-    m_book->AddPage(p, tr(L"指定"));
+    p->SetSizer(row({label(p, KivoTr("指定日期:"), "ID_STATICTEXT5"), m_date}));
+    m_book->AddPage(p, KivoTr("指定"));
   }
   {
     auto* p = new wxPanel(m_book);
     m_startDate = picker(p, "ID_DATEPICKERCTRL2");
     m_everyDays = number(p, 1, 365, "ID_SPINCTRL1");
-    p->SetSizer(row({label(p, L"开始日期:", "ID_STATICTEXT6"), m_startDate,
-                     label(p, L"每:", "ID_STATICTEXT7"), m_everyDays, label(p, L"天", "ID_STATICTEXT8")}));
-    m_book->AddPage(p, tr(L"按天"));
+    // TRANSLATORS: the row reads "开始日期: <date> 每: <n> 天".
+    p->SetSizer(row({label(p, KivoTr("开始日期:"), "ID_STATICTEXT6"), m_startDate,
+                     label(p, KivoTr("每:"), "ID_STATICTEXT7"), m_everyDays,
+                     label(p, KivoTr("天"), "ID_STATICTEXT8")}));
+    m_book->AddPage(p, KivoTr("按天"));
   }
   {
     auto* p = new wxPanel(m_book);
     // The label, and beside it the boxes four to a row.
     auto* page = new wxBoxSizer(wxHORIZONTAL);
-    page->Add(label(p, L"选择:", "ID_STATICTEXT9"), 0, wxALL, 3);
+    page->Add(label(p, KivoTr("选择:"), "ID_STATICTEXT9"), 0, wxALL, 3);
     auto* grid = new wxFlexGridSizer(4, 0, 0);
     page->Add(grid);
     // Check boxes in the order they are shown; the mask index of each.
     const struct {
-      const wchar_t* text;
+      wxString text;
       const char* name;
       int weekday;
-    } days[] = {{L"星期一", "ID_CHECKBOX1", 1}, {L"星期二", "ID_CHECKBOX2", 2},
-                {L"星期三", "ID_CHECKBOX3", 3}, {L"星期四", "ID_CHECKBOX4", 4},
-                {L"星期五", "ID_CHECKBOX5", 5}, {L"星期六", "ID_CHECKBOX6", 6},
-                {L"星期天", "ID_CHECKBOX7", 0}};
+    } days[] = {{KivoTr("星期一"), "ID_CHECKBOX1", 1}, {KivoTr("星期二"), "ID_CHECKBOX2", 2},
+                {KivoTr("星期三"), "ID_CHECKBOX3", 3}, {KivoTr("星期四"), "ID_CHECKBOX4", 4},
+                {KivoTr("星期五"), "ID_CHECKBOX5", 5}, {KivoTr("星期六"), "ID_CHECKBOX6", 6},
+                {KivoTr("星期天"), "ID_CHECKBOX7", 0}};
     for (const auto& d : days) {
-      auto* box = new wxCheckBox(p, wxID_ANY, tr(d.text), wxDefaultPosition, wxDefaultSize, 0,
-                                 wxDefaultValidator, d.name);
+      auto* box = new wxCheckBox(p, wxID_ANY, d.text, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
+                                 d.name);
       m_weekdays[d.weekday] = box;
       grid->Add(box, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
     }
-    m_workday = new wxCheckBox(p, wxID_ANY, tr(L"工作日"), wxDefaultPosition, wxDefaultSize, 0,
+    m_workday = new wxCheckBox(p, wxID_ANY, KivoTr("工作日"), wxDefaultPosition, wxDefaultSize, 0,
                                wxDefaultValidator, wxS("ID_CHECKBOX8"));
     m_workday->Bind(wxEVT_CHECKBOX, &KivoSetRemind::OnWorkday, this);
     grid->Add(m_workday, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
     p->SetSizer(page);
-    m_book->AddPage(p, tr(L"按周"));
+    m_book->AddPage(p, KivoTr("按周"));
   }
   {
     auto* p = new wxPanel(m_book);
     m_monthDay = number(p, 1, 31, "ID_SPINCTRL4");
-    p->SetSizer(row({label(p, L"每月:", "ID_STATICTEXT10"), m_monthDay, label(p, L"号", "ID_STATICTEXT11")}));
-    m_book->AddPage(p, tr(L"按月"));
+    // TRANSLATORS: the row reads "每月: <day> 号".
+    p->SetSizer(row({label(p, KivoTr("每月:"), "ID_STATICTEXT10"), m_monthDay,
+                     label(p, KivoTr("号"), "ID_STATICTEXT11")}));
+    m_book->AddPage(p, KivoTr("按月"));
   }
   {
     auto* p = new wxPanel(m_book);
     m_yearMonth = number(p, 1, 12, "ID_SPINCTRL2");
     m_yearDay = number(p, 1, 31, "ID_SPINCTRL3");
-    p->SetSizer(row({label(p, L"每年:", "ID_STATICTEXT12"), m_yearMonth, label(p, L"月", "ID_STATICTEXT13"),
-                     m_yearDay, label(p, L"日", "ID_STATICTEXT14")}));
-    m_book->AddPage(p, tr(L"按年"));
+    // TRANSLATORS: the row reads "每年: <month> 月 <day> 日".
+    p->SetSizer(row({label(p, KivoTr("每年:"), "ID_STATICTEXT12"), m_yearMonth,
+                     label(p, KivoTr("月"), "ID_STATICTEXT13"), m_yearDay,
+                     label(p, KivoTr("日"), "ID_STATICTEXT14")}));
+    m_book->AddPage(p, KivoTr("按年"));
   }
   m_book->SetSelection(0);
   dateBox->Add(kivo::NoSmallerThan(m_book, wxSize(279, 87)), 1, wxEXPAND | wxALL, 3);
   top->Add(dateBox, 0, wxEXPAND | wxALL, 5);
 
   // Content: the slider picks message or program.
-  auto* contentBox = new wxStaticBoxSizer(wxHORIZONTAL, this, tr(L"内容"));
+  auto* contentBox = new wxStaticBoxSizer(wxHORIZONTAL, this, KivoTr("内容"));
   wxWindow* cb = contentBox->GetStaticBox();
   auto* typeColumn = new wxBoxSizer(wxVERTICAL);
-  typeColumn->Add(label(cb, L"文本\n信息", "ID_STATICTEXT3"), 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 2);
+  typeColumn->Add(label(cb, KivoTr("文本\n信息"), "ID_STATICTEXT3"), 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 2);
   m_slider = new wxSlider(cb, wxID_ANY, 0, 0, 1, wxDefaultPosition, wxDefaultSize, wxSL_VERTICAL,
                           wxDefaultValidator, wxS("ID_SLIDER_TASKTYPE"));
   kivo::SizeAtLeast(m_slider, 24, 39);
   m_slider->Bind(wxEVT_SCROLL_THUMBRELEASE, [this](wxScrollEvent&) { UpdateContentControls(); });
   m_slider->Bind(wxEVT_SLIDER, &KivoSetRemind::OnSlider, this);
   typeColumn->Add(m_slider, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 2);
-  typeColumn->Add(label(cb, L"运行\n程序", "ID_STATICTEXT4"), 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 2);
+  typeColumn->Add(label(cb, KivoTr("运行\n程序"), "ID_STATICTEXT4"), 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 2);
   contentBox->Add(typeColumn, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
   contentBox->Add(kivo::NoSmallerThan(BuildContentPanel(cb), wxSize(150, 112)), 1, wxEXPAND | wxALL, 2);
   top->Add(contentBox, 0, wxEXPAND | wxALL, 5);
 
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  auto* ok = new wxButton(this, wxID_OK, tr(L"确定"), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
-                          wxS("wxID_OK"));
-  auto* cancel = new wxButton(this, wxID_CANCEL, tr(L"取消"), wxDefaultPosition, wxDefaultSize, 0,
+  auto* ok = new wxButton(this, wxID_OK, KivoTr("确定"), wxDefaultPosition, wxDefaultSize, 0,
+                          wxDefaultValidator, wxS("wxID_OK"));
+  auto* cancel = new wxButton(this, wxID_CANCEL, KivoTr("取消"), wxDefaultPosition, wxDefaultSize, 0,
                               wxDefaultValidator, wxS("wxID_CANCEL"));
   buttons->Add(ok, 1, wxALL, 5);
   buttons->Add(cancel, 1, wxALL, 5);
@@ -230,19 +237,18 @@ void KivoSetRemind::BuildControls() {
 }
 
 wxWindow* KivoSetRemind::BuildContentPanel(wxWindow* parent) {
-  const auto tr = [](const wchar_t* text) { return wxGetTranslation(text); };
   auto* panel =
       new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, wxS("ID_PANEL2"));
-  m_programLabel = new wxStaticText(panel, wxID_ANY, tr(L"选择程序:"), wxDefaultPosition, wxDefaultSize, 0,
+  m_programLabel = new wxStaticText(panel, wxID_ANY, KivoTr("选择程序:"), wxDefaultPosition, wxDefaultSize, 0,
                                     wxS("ID_STATICTEXT15"));
   m_program = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
                              wxDefaultValidator, wxS("ID_TEXTCTRL1"));
 
-  m_argumentsLabel = new wxStaticText(panel, wxID_ANY, tr(L"参数:"), wxDefaultPosition, wxDefaultSize, 0,
+  m_argumentsLabel = new wxStaticText(panel, wxID_ANY, KivoTr("参数:"), wxDefaultPosition, wxDefaultSize, 0,
                                       wxS("ID_STATICTEXT16"));
   m_arguments = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
                                wxDefaultValidator, wxS("ID_TEXTCTRL2"));
-  auto* browse = new wxButton(panel, wxID_ANY, tr(L"浏览..."), wxDefaultPosition, wxDefaultSize, 0,
+  auto* browse = new wxButton(panel, wxID_ANY, KivoTr("浏览..."), wxDefaultPosition, wxDefaultSize, 0,
                               wxDefaultValidator, wxS("ID_BUTTON_BROWSE"));
   kivo::SizeAtLeast(browse, 51, 23);
   browse->Bind(wxEVT_BUTTON, &KivoSetRemind::OnBrowse, this);
@@ -398,8 +404,7 @@ void KivoSetRemind::OnOK(wxCommandEvent&) {
     if (store.OpenFailed())
       m_prompts.Message(store.OpenFailureMessage());
     else
-      m_prompts.Message(
-          wxString::Format(wxGetTranslation(wxS("提醒未能保存：%s")), wxString::FromUTF8(store.LastError())));
+      m_prompts.Message(wxString::Format(KivoTr("提醒未能保存：%s"), wxString::FromUTF8(store.LastError())));
     return;
   }
   EndWith(wxID_OK);

@@ -5,6 +5,7 @@
 #include "core/remind/reminder_form.h"
 #include "core/remind/task_store.h"
 #include "core/text.h"
+#include "core/translate.h"
 #include "ui/fit_columns.h"
 #include "ui/standard_prompts.h"
 
@@ -25,21 +26,20 @@ constexpr int kListWidth = 451, kListHeight = 253;
 }  // namespace
 
 KivoRemindManager::KivoRemindManager(wxWindow* parent, kivo::Prompts* prompts)
-    : wxDialog(parent, wxID_ANY, wxGetTranslation(wxS("管理提醒")), wxDefaultPosition, wxDefaultSize,
+    : wxDialog(parent, wxID_ANY, KivoTr("管理提醒"), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE),
       runEditor([](KivoSetRemind& editor) { return editor.ShowModal(); }),
       m_prompts(kivo::PromptsOr(prompts, this, m_ownPrompts)) {
-  const auto button = [&](wxWindowID id, const wchar_t* label, const char* name) {
-    return new wxButton(this, id, wxGetTranslation(label), wxDefaultPosition, wxDefaultSize, 0,
-                        wxDefaultValidator, name);
+  const auto button = [&](wxWindowID id, const wxString& label, const char* name) {
+    return new wxButton(this, id, label, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, name);
   };
   m_list =
       new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxSize(kListWidth, kListHeight),
                      wxLC_REPORT | wxLC_HRULES | wxLC_VRULES, wxDefaultValidator, wxS("ID_LISTCTRL_REMIND"));
-  wxButton* add = button(wxID_ANY, L"添加", "ID_BUTTON_ADD");
-  m_modify = button(wxID_ANY, L"修改", "ID_BUTTON_MODIFY");
-  m_delete = button(wxID_ANY, L"删除", "ID_BUTTON_DELETE");
-  wxButton* close = button(wxID_OK, L"关闭", "wxID_OK");
+  wxButton* add = button(wxID_ANY, KivoTr("添加"), "ID_BUTTON_ADD");
+  m_modify = button(wxID_ANY, KivoTr("修改"), "ID_BUTTON_MODIFY");
+  m_delete = button(wxID_ANY, KivoTr("删除"), "ID_BUTTON_DELETE");
+  wxButton* close = button(wxID_OK, KivoTr("关闭"), "wxID_OK");
   m_modify->Disable();
   m_delete->Disable();
 
@@ -53,9 +53,10 @@ KivoRemindManager::KivoRemindManager(wxWindow* parent, kivo::Prompts* prompts)
   row->Add(close, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
   top->Add(row, 0, wxEXPAND);
 
-  const char* const headings[] = {"ID", "编号", "提醒日期", "提醒时间", "主题内容"};
+  const wxString headings[] = {wxS("ID"), KivoTr("编号"), KivoTr("提醒日期"), KivoTr("提醒时间"),
+                               KivoTr("主题内容")};
   for (size_t c = 0; c < kColumnWidths.size(); ++c)
-    m_list->AppendColumn(wxString::FromUTF8(headings[c]), wxLIST_FORMAT_LEFT, kColumnWidths[c]);
+    m_list->AppendColumn(headings[c], wxLIST_FORMAT_LEFT, kColumnWidths[c]);
   SetSizer(top);
 
   m_list->Bind(wxEVT_LIST_ITEM_SELECTED, &KivoRemindManager::OnSelected, this);
@@ -108,7 +109,7 @@ void KivoRemindManager::ReloadSchedule() {
 
 void KivoRemindManager::Edit(long item) {
   if (item < 0) {
-    m_prompts.Message(wxGetTranslation(wxS("请选择要修改的条目。")));
+    m_prompts.Message(KivoTr("请选择要修改的条目。"));
     return;
   }
   const int id = kivo::ParseCInt(m_list->GetItemText(item, kId).utf8_string());
@@ -146,7 +147,7 @@ void KivoRemindManager::OnModify(wxCommandEvent&) {
 void KivoRemindManager::OnDelete(wxCommandEvent&) {
   const long item = FirstSelected();
   if (item < 0) {
-    m_prompts.Message(wxGetTranslation(wxS("请选择要删除的条目。")));
+    m_prompts.Message(KivoTr("请选择要删除的条目。"));
     return;
   }
   TaskStore store;

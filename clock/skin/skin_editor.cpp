@@ -1,5 +1,6 @@
 #include "clock/skin/skin_editor.h"
 
+#include "core/translate.h"
 #include "ui/dialog_layout.h"
 #include "ui/fit_columns.h"
 #include "ui/named_controls.h"
@@ -31,7 +32,7 @@ const std::vector<int> kColumnWidths = {40, 100};
 }  // namespace
 
 ModifyClockSkin::ModifyClockSkin(wxWindow* parent, kivo::ClockHost& host, kivo::Prompts* prompts)
-    : wxDialog(parent, wxID_ANY, wxS("修改时钟主题"), wxDefaultPosition, wxDefaultSize,
+    : wxDialog(parent, wxID_ANY, KivoTr("修改时钟主题"), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE),
       m_prompts(kivo::PromptsOr(prompts, this, m_ownPrompts)),
       m_model(host, m_prompts) {
@@ -61,44 +62,44 @@ ModifyClockSkin::~ModifyClockSkin() { DestroyChildren(); }
 void ModifyClockSkin::BuildControls() {
   auto* top = new wxBoxSizer(wxVERTICAL);
 
-  auto* basic = new wxStaticBoxSizer(wxVERTICAL, this, wxS("基础设置"));
+  auto* basic = new wxStaticBoxSizer(wxVERTICAL, this, KivoTr("基础设置"));
   wxWindow* box = basic->GetStaticBox();
   auto* pictureRow = new wxBoxSizer(wxHORIZONTAL);
-  pictureRow->Add(kivo::NamedLabel(box, wxS("背景图片:"), wxS("ID_STATICTEXT6")), 0,
+  pictureRow->Add(kivo::NamedLabel(box, KivoTr("背景图片:"), wxS("ID_STATICTEXT6")), 0,
                   wxALIGN_CENTER_VERTICAL | wxALL, 5);
   m_textBackground = Field(box, wxTE_READONLY, wxS("ID_TEXTCTRL_BGPIC"));
   pictureRow->Add(kivo::NoSmallerThan(m_textBackground, wxSize(253, -1)), 1, wxALIGN_CENTER_VERTICAL | wxALL,
                   5);
-  m_buttonBrowse = kivo::NamedButton(box, wxS("浏览..."), wxS("ID_BUTTON_BROWSE"));
+  m_buttonBrowse = kivo::NamedButton(box, KivoTr("浏览..."), wxS("ID_BUTTON_BROWSE"));
   pictureRow->Add(m_buttonBrowse, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
   basic->Add(pictureRow, 0, wxEXPAND);
   auto* regionRow = new wxBoxSizer(wxHORIZONTAL);
-  regionRow->Add(kivo::NamedLabel(box, wxS("区域代码:"), wxS("ID_STATICTEXT7")), 0,
+  regionRow->Add(kivo::NamedLabel(box, KivoTr("区域代码:"), wxS("ID_STATICTEXT7")), 0,
                  wxALIGN_CENTER_VERTICAL | wxALL, 5);
   m_textRegion = Field(box, 0, wxS("ID_TEXTCTRL_LOCAL"));
-  m_textRegion->SetToolTip(wxS("chs:中文(简体)\ncht:中文(繁体)\nja:日语\nus:英语(美式)\neng:英语(英式)"));
+  m_textRegion->SetToolTip(KivoTr("chs:中文(简体)\ncht:中文(繁体)\nja:日语\nus:英语(美式)\neng:英语(英式)"));
   regionRow->Add(kivo::NoSmallerThan(m_textRegion, wxSize(66, -1)), 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
   regionRow->Add(70, 20, 0);
   basic->Add(regionRow, 0, wxEXPAND);
   top->Add(basic, 0, wxEXPAND | wxALL, 5);
 
   auto* middle = new wxBoxSizer(wxHORIZONTAL);
-  auto* items = new wxStaticBoxSizer(wxVERTICAL, this, wxS("显示项目"));
+  auto* items = new wxStaticBoxSizer(wxVERTICAL, this, KivoTr("显示项目"));
   box = items->GetStaticBox();
   m_listElements =
       new wxListCtrl(box, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL,
                      wxDefaultValidator, wxS("ID_LISTCTRL_ELEMENT"));
   items->Add(m_listElements, 1, wxEXPAND | wxALL, 5);
   auto* listButtons = new wxBoxSizer(wxHORIZONTAL);
-  m_buttonAdd = kivo::NamedButton(box, wxS("添加"), wxS("ID_BUTTON_ADD"));
-  m_buttonDelete = kivo::NamedButton(box, wxS("删除"), wxS("ID_BUTTON_DELETE"));
+  m_buttonAdd = kivo::NamedButton(box, KivoTr("添加"), wxS("ID_BUTTON_ADD"));
+  m_buttonDelete = kivo::NamedButton(box, KivoTr("删除"), wxS("ID_BUTTON_DELETE"));
   listButtons->Add(m_buttonAdd, 1, wxALL, 5);
   listButtons->Add(m_buttonDelete, 1, wxALL, 5);
   items->Add(listButtons, 0, wxEXPAND);
   // Both stretch; the settings, with their wide spin fields, take more.
   middle->Add(items, 1, wxEXPAND | wxALL, 5);
 
-  auto* settings = new wxStaticBoxSizer(wxVERTICAL, this, wxS("设置"));
+  auto* settings = new wxStaticBoxSizer(wxVERTICAL, this, KivoTr("设置"));
   box = settings->GetStaticBox();
   auto* grid = new wxFlexGridSizer(2);
   grid->AddGrowableCol(1);
@@ -114,17 +115,17 @@ void ModifyClockSkin::BuildControls() {
   };
 
   m_textName = Field(box, 0, wxS("ID_TEXTCTRL_NAME"));
-  row(wxS("名称:"), wxS("ID_STATICTEXT8"), one(m_textName));
-  m_checkShow = new wxCheckBox(box, wxID_ANY, wxS("显示"), wxDefaultPosition, wxDefaultSize, 0,
+  row(KivoTr("名称:"), wxS("ID_STATICTEXT8"), one(m_textName));
+  m_checkShow = new wxCheckBox(box, wxID_ANY, KivoTr("显示"), wxDefaultPosition, wxDefaultSize, 0,
                                wxDefaultValidator, wxS("ID_CHECKBOX_SHOW"));
   m_checkShow->SetValue(true);
-  row(wxS("是否显示:"), wxS("ID_STATICTEXT1"), one(m_checkShow));
+  row(KivoTr("是否显示:"), wxS("ID_STATICTEXT1"), one(m_checkShow));
   m_textContent = Field(box, 0, wxS("ID_TEXTCTRL_CONTENT"));
-  row(wxS("内容:"), wxS("ID_STATICTEXT9"), one(m_textContent));
+  row(KivoTr("内容:"), wxS("ID_STATICTEXT9"), one(m_textContent));
 
   auto* fontRow = new wxBoxSizer(wxHORIZONTAL);
-  m_buttonFont = kivo::NamedButton(box, wxS("字体"), wxS("ID_BUTTON_FONT"));
-  m_buttonColour = kivo::NamedButton(box, wxS("颜色"), wxS("ID_BUTTON_COLOUR"));
+  m_buttonFont = kivo::NamedButton(box, KivoTr("字体"), wxS("ID_BUTTON_FONT"));
+  m_buttonColour = kivo::NamedButton(box, KivoTr("颜色"), wxS("ID_BUTTON_COLOUR"));
   fontRow->Add(m_buttonFont, 1, wxALL, 5);
   fontRow->Add(m_buttonColour, 1, wxALL, 5);
   grid->AddSpacer(0);
@@ -140,7 +141,7 @@ void ModifyClockSkin::BuildControls() {
   m_sliderAlignment = kivo::NamedSlider(box, 0, 0, 2, 77, wxS("ID_SLIDER_ALIGNMENT"));
   alignRow->Add(m_textAlignment, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
   alignRow->Add(m_sliderAlignment, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-  row(wxS("对齐:"), wxS("ID_STATICTEXT2"), alignRow);
+  row(KivoTr("对齐:"), wxS("ID_STATICTEXT2"), alignRow);
 
   auto* placeRow = new wxBoxSizer(wxHORIZONTAL);
   m_spinX = new wxSpinCtrl(box, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0,
@@ -153,7 +154,7 @@ void ModifyClockSkin::BuildControls() {
   placeRow->Add(kivo::NamedLabel(box, wxS("Y:"), wxS("ID_STATICTEXT5")), 0, wxALIGN_CENTER_VERTICAL | wxALL,
                 5);
   placeRow->Add(m_spinY, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-  row(wxS("位置:"), wxS("ID_STATICTEXT3"), placeRow);
+  row(KivoTr("位置:"), wxS("ID_STATICTEXT3"), placeRow);
 
   settings->Add(grid, 1, wxEXPAND);
   middle->Add(settings, 2, wxEXPAND | wxALL, 5);
@@ -183,7 +184,7 @@ void ModifyClockSkin::UpdateAlignmentText() {
 void ModifyClockSkin::OnInitDialog(wxInitDialogEvent& event) {
   event.Skip();
   m_listElements->InsertColumn(0, wxS("ID"), wxLIST_FORMAT_LEFT, kColumnWidths[0]);
-  m_listElements->InsertColumn(1, wxS("名称"), wxLIST_FORMAT_LEFT, kColumnWidths[1]);
+  m_listElements->InsertColumn(1, KivoTr("名称"), wxLIST_FORMAT_LEFT, kColumnWidths[1]);
   const KivoSkin& skin = m_model.Skin();
   for (size_t i = 0; i < skin.m_elements.size(); ++i) {
     const long row =
@@ -254,7 +255,7 @@ void ModifyClockSkin::OnNameKillFocus(wxFocusEvent& event) {
     case kivo::SkinEditModel::Rename::Refused:
       m_textName->ChangeValue(m_model.CurrentElement().name);
       // Not from inside the focus change itself.
-      CallAfter([this, name] { m_prompts.Message(kivo::InvalidNameMessage(name), kivo::kQuestionCaption); });
+      CallAfter([this, name] { m_prompts.Message(kivo::InvalidNameMessage(name), KivoTr("提示：")); });
       break;
     case kivo::SkinEditModel::Rename::NoElement:
       break;

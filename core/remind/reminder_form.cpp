@@ -3,6 +3,7 @@
 #include "core/remind/due_rule.h"
 #include "core/remind/program_line.h"
 #include "core/text.h"
+#include "core/translate.h"
 
 #include <cstdio>
 
@@ -28,12 +29,20 @@ int WeekdayBit(int weekday) {
 }
 
 wxString WeekdayText(int mask) {
-  static const wchar_t* const kNames[7] = {L"日、", L"一、", L"二、", L"三、", L"四、", L"五、", L"六、"};
-  wxString text = wxS("每星期");
-  for (int p = 0; p < 7 && mask != 0; ++p, mask /= 10)
-    if (mask % 10 != 0) text += kNames[p];
-  if (text.EndsWith(wxS("、"))) text.RemoveLast();
-  return text;
+  // TRANSLATORS: the weekdays' short names in a weekly reminder's rule, Sunday "日" to Saturday "六".
+  const wxString names[7] = {KivoTrCtx("weekday", "日"), KivoTrCtx("weekday", "一"),
+                             KivoTrCtx("weekday", "二"), KivoTrCtx("weekday", "三"),
+                             KivoTrCtx("weekday", "四"), KivoTrCtx("weekday", "五"),
+                             KivoTrCtx("weekday", "六")};
+  wxString days;
+  for (int p = 0; p < 7 && mask != 0; ++p, mask /= 10) {
+    if (mask % 10 == 0) continue;
+    // TRANSLATORS: what joins the weekdays of a weekly reminder ("每星期日、一").
+    if (!days.empty()) days += KivoTr("、");
+    days += names[p];
+  }
+  // TRANSLATORS: %s is the list of weekdays (empty when none is ticked).
+  return wxString::Format(KivoTr("每星期%s"), days);
 }
 
 wxString DateRuleText(const TaskRecord& row) {
@@ -41,16 +50,16 @@ wxString DateRuleText(const TaskRecord& row) {
     case static_cast<int>(DateType::OnDate):
       return row.taskDate;
     case static_cast<int>(DateType::EveryNDays):
-      return row.every == 1 ? wxString(wxS("每天")) : wxString::Format(wxS("每%d天"), row.every);
+      return row.every == 1 ? wxString(KivoTr("每天")) : wxString::Format(KivoTr("每%d天"), row.every);
     case static_cast<int>(DateType::Weekly):
       return WeekdayText(row.every);
     case static_cast<int>(DateType::Monthly):
-      return wxString::Format(wxS("每月%d号"), row.every);
+      return wxString::Format(KivoTr("每月%d号"), row.every);
     case static_cast<int>(DateType::Yearly): {
       int year = 0, month = 0, day = 0;
       // An unreadable date shows as zeros rather than as stale numbers.
       if (!ParseTaskDate(row.taskDate.utf8_string(), year, month, day)) month = day = 0;
-      return wxString::Format(wxS("每年%d月%d日"), month, day);
+      return wxString::Format(KivoTr("每年%d月%d日"), month, day);
     }
     default:
       return wxString();
@@ -62,7 +71,7 @@ wxString ContentText(const TaskRecord& row) {
     case static_cast<int>(TaskType::TextMessage):
       return row.taskContent;
     case static_cast<int>(TaskType::RunProgram):
-      return wxS("运行") + row.taskContent;
+      return wxString::Format(KivoTr("运行%s"), row.taskContent);
     default:
       return wxString();
   }
@@ -143,15 +152,15 @@ wxString FormProblemText(FormProblem problem) {
     case FormProblem::None:
       return wxString();
     case FormProblem::EmptyMessage:
-      return wxS("请输入提醒的内容。");
+      return KivoTr("请输入提醒的内容。");
     case FormProblem::EmptyProgram:
-      return wxS("请选择所要运行的程序。");
+      return KivoTr("请选择所要运行的程序。");
     case FormProblem::NoWeekday:
-      return wxS("请选择星期，否则无法提醒喔。");
+      return KivoTr("请选择星期，否则无法提醒喔。");
     case FormProblem::HourOutOfRange:
-      return wxS("小时应在0到23之间。");
+      return KivoTr("小时应在0到23之间。");
     case FormProblem::MinuteOutOfRange:
-      return wxS("分钟应在0到59之间。");
+      return KivoTr("分钟应在0到59之间。");
   }
   return wxString();
 }

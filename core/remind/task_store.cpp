@@ -2,6 +2,7 @@
 
 #include "core/remind/sqlite_handle.h"
 #include "core/text.h"
+#include "core/translate.h"
 
 #include <sys/stat.h>
 
@@ -152,7 +153,7 @@ TaskStore::TaskStore(std::string path) : m_path(std::move(path)) {}
 
 wxString TaskStore::OpenFailureMessage() const {
   if (!m_openFailed) return {};
-  return wxString::Format("Could not open database: %s", kivo::FromUtf8Lossy(m_error));
+  return wxString::Format(KivoTr("Could not open database: %s"), kivo::FromUtf8Lossy(m_error));
 }
 
 bool TaskStore::Fail(std::string error, bool openFailed) {

@@ -1,4 +1,5 @@
 #include "core/skin_edit.h"
+#include "core/theme_import.h"
 
 #include "core/tests/recording_host.h"
 #include "core/tests/scripted_prompts.h"
@@ -263,7 +264,7 @@ TEST_F(SkinEditTest, BackgroundIsTakenFromTheThemeFolderCopiedOrUsedWhereItIs) {
        "bg.png",
        40,
        0,
-       {kivo::kPngOnlyMessage}},
+       {kivo::kPictureImport.wrongEnding()}},
       {"in the theme folder", folder + "near.PNG", {}, true, "near.PNG", 25, 0, {}},
       {"elsewhere, not copied", far, {false}, true, far, 30, 1, {}},
       {"elsewhere, copied",
@@ -281,7 +282,7 @@ TEST_F(SkinEditTest, BackgroundIsTakenFromTheThemeFolderCopiedOrUsedWhereItIs) {
        wxString::FromUTF8(elsewhere / "blocked.png"),
        9,
        1,
-       {kivo::kCopyFailedMessage}},
+       {kivo::CopyFailedMessage()}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -301,7 +302,7 @@ TEST_F(SkinEditTest, BackgroundIsTakenFromTheThemeFolderCopiedOrUsedWhereItIs) {
     EXPECT_EQ(prompts.fileRequests[0].caption, "PNG Files(*.png)|*.png");
     ASSERT_EQ(prompts.questions.size(), row.questions);
     if (row.questions) {
-      EXPECT_EQ(prompts.questions[0].text, kivo::CopyQuestion(folder));
+      EXPECT_EQ(prompts.questions[0].text, kivo::CopyQuestion(kivo::kPictureImport, folder));
       EXPECT_EQ(prompts.questions[0].caption, wxS("提示："));
       EXPECT_NE(prompts.questions[0].text.Find(folder), wxNOT_FOUND);
     }

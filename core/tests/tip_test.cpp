@@ -41,7 +41,7 @@ TEST(TipText, SurrogatePairsCountAsTwoUnitsAndAreNeverCut) {
 }
 
 TEST(TipText, SampleTextBreaksByTheSameRule) {
-  const wxString broken = kivo::BreakTipText(kivo::kTipSampleText, 19);
+  const wxString broken = kivo::BreakTipText(kivo::TipSampleText(), 19);
   EXPECT_TRUE(broken.StartsWith(wxS("1、这只是个提醒的示例窗口，现在的这些\n文字")));
   EXPECT_TRUE(broken.EndsWith(wxS("状态。\n")));
 }

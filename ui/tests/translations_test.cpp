@@ -3,6 +3,10 @@
 
 #include "ui/translations.h"
 
+#include "core/remind/reminder_form.h"
+#include "core/theme_import.h"
+#include "core/tip_text.h"
+
 #include <gtest/gtest.h>
 #include <wx/init.h>
 #include <wx/translation.h>
@@ -96,6 +100,37 @@ TEST(Translations, LoadsTheBuiltCatalogsAndLeavesNumbersAlone) {
     char number[16];
     std::snprintf(number, sizeof number, "%.1f", 0.5);
     EXPECT_STREQ(number, "0.5");
+  }
+  wxTranslations::Set(nullptr);
+}
+
+// Texts the models build are looked up when shown, after the catalog has
+// loaded; a weekday's one-character name finds its own translation, not that
+// of the same character as the editor's label for a day of the month.
+TEST(Translations, TextsOfTheModelsFollowTheCatalogLoadedAtStart) {
+  wxInitializer wx;
+  ASSERT_TRUE(wx.IsOk());
+  const struct {
+    const char* lang;
+    const char* weekly;  // Sunday, Monday and Wednesday
+    const char* sampleStart;
+    const char* pngOnly;
+  } cases[] = {
+      {"ja_JP.UTF-8", "毎週日・月・水", "1. これは",
+       "申し訳ありません。画像は今のところPNG形式のみに対応しています。"},
+      {"zh_TW.UTF-8", "每星期日、一、三", "1、這只是", "抱歉，暫時只支援PNG格式的圖片。"},
+      {"en_US.UTF-8", "Weekly: Su, Mo, We", "1. This is",
+       "Sorry, only PNG pictures are supported for now."},
+      {"zh_CN.UTF-8", "每星期日、一、三", "1、这只是", "抱歉，暂时只支持PNG格式的图片。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lang);
+    wxTranslations::Set(nullptr);
+    Environment env(std::map<std::string, std::string>{{"LANG", c.lang}});
+    kivo::InitTranslations();
+    EXPECT_EQ(kivo::WeekdayText(1011), wxString::FromUTF8(c.weekly));
+    EXPECT_TRUE(kivo::TipSampleText().StartsWith(wxString::FromUTF8(c.sampleStart))) << kivo::TipSampleText();
+    EXPECT_EQ(kivo::kPictureImport.wrongEnding(), wxString::FromUTF8(c.pngOnly));
   }
   wxTranslations::Set(nullptr);
 }
