@@ -1,5 +1,6 @@
 #include "core/time_text.h"
 
+#include "core/lunar.h"
 #include "core/text.h"
 #include "core/time_names.h"
 
@@ -8,6 +9,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace kivo {
@@ -153,6 +156,63 @@ std::string Localise(std::string_view fmt, const std::tm& tm, const TimeNames& n
   return out;
 }
 
+// The lunar calendar's fields of the day, by placeholder name; each gives
+// the text for a lunar date (absent outside the calendar's range) and the
+// Gregorian date it belongs to.
+struct LunarField {
+  std::string_view name;
+  std::string (*text)(const LunarDate& lunar, int year, int month, int day);
+};
+const LunarField kLunarFields[] = {
+    {"{LunarYear}", [](const LunarDate& l, int, int, int) { return CycleName(l.cycle); }},
+    {"{Zodiac}", [](const LunarDate& l, int, int, int) { return ZodiacName(l.cycle); }},
+    {"{LunarMonth}", [](const LunarDate& l, int, int, int) { return LunarMonthName(l.month, l.leap); }},
+    {"{LunarDay}", [](const LunarDate& l, int, int, int) { return LunarDayName(l.day); }},
+    {"{LunarDate}",
+     [](const LunarDate& l, int, int, int) { return LunarMonthName(l.month, l.leap) + LunarDayName(l.day); }},
+    {"{SolarTerm}",
+     [](const LunarDate&, int y, int m, int d) {
+       const std::optional<int> term = SolarTermOn(y, m, d);
+       return term ? SolarTermName(*term) : std::string();
+     }},
+    {"{Festival}", [](const LunarDate&, int y, int m, int d) { return FestivalOn(y, m, d); }},
+    {"{LunarCell}", [](const LunarDate&, int y, int m, int d) { return LunarCellText(y, m, d); }},
+};
+
+// Puts the lunar fields of the day into a format as literal text. strftime
+// has no conversion that starts with a brace, so a format without these
+// names passes unchanged; outside the calendar's range they are empty.
+std::string ExpandLunarFields(std::string_view fmt, const std::tm& tm) {
+  const int year = tm.tm_year + 1900, month = tm.tm_mon + 1, day = tm.tm_mday;
+  std::optional<LunarDate> lunar;
+  bool looked = false;
+  std::string out;
+  out.reserve(fmt.size() + 32);
+  size_t i = 0;
+  while (i < fmt.size()) {
+    const size_t brace = fmt.find('{', i);
+    if (brace == std::string_view::npos) break;
+    out.append(fmt.substr(i, brace - i));
+    i = brace;
+    const LunarField* field = nullptr;
+    for (const LunarField& f : kLunarFields)
+      if (fmt.substr(brace, f.name.size()) == f.name) field = &f;
+    if (!field) {
+      out += '{';
+      ++i;
+      continue;
+    }
+    if (!looked) {
+      lunar = LunarDateOf(year, month, day);
+      looked = true;
+    }
+    if (lunar) AppendLiteral(out, field->text(*lunar, year, month, day));
+    i += field->name.size();
+  }
+  out.append(fmt.substr(std::min(i, fmt.size())));
+  return out;
+}
+
 // Whether any conversion takes something from the names; most of a clock's
 // texts (%H:%M:%S) need no rewriting.
 bool UsesNames(std::string_view fmt) {
@@ -180,6 +240,7 @@ wxString ExpandTimeFormat(const wxString& format, const std::tm& tm, const TimeN
   size_t percents = 0;
   while (percents < fmt.size() && fmt[fmt.size() - 1 - percents] == '%') ++percents;
   if (percents % 2) fmt.pop_back();
+  if (fmt.find('{') != std::string::npos) fmt = ExpandLunarFields(fmt, tm);
   if (names && UsesNames(fmt)) fmt = Localise(fmt, tm, *names, 0);
   const std::string text = Strftime(std::move(fmt), tm);
   return FromUtf8Lossy(std::string_view(text).substr(0, Utf8PrefixLength(text, kMaxTimeTextBytes)));

@@ -53,7 +53,7 @@ std::string WmName() {
 // theme change and after hiding and showing; hiding keeps on-top,
 // click-through and staying out of the task bar and the pager.
 TEST_F(ClockFixture, ShowsOnlyTheSkinAtItsPlaceThroughThemesAndHiding) {
-  for (const char* theme : {"Default", "Paper"}) {
+  for (const char* theme : {"Default", "Paper", "Lunar"}) {
     SCOPED_TRACE(theme);
     StartClock(std::string("[位置]\nX=300\nY=200\n[界面]\n主题=") + theme + "\n");
     const unsigned long w = ClockWindow();
@@ -77,7 +77,13 @@ TEST_F(ClockFixture, ShowsOnlyTheSkinAtItsPlaceThroughThemesAndHiding) {
     Pump(200);
     EXPECT_EQ(FramePixels(probe, probe.Geometry(w), pic, kDesktop), "");
     SaveScreenshot(probe, probe.Geometry(w), "clock-" + std::string(theme) + "-" + WmName());
-    if (std::string(theme) == "Paper") break;
+    if (std::string(theme) != "Default") {
+      Command(frame->ItemExit());
+      frame = nullptr;
+      Pump(100);
+      std::remove((work / "KivoConfig.ini").c_str());
+      continue;
+    }
 
     // Live to the other theme: the new size at the same place.
     frame->m_config.m_theme = wxS("Paper");

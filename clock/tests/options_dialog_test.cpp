@@ -250,7 +250,7 @@ TEST_F(OptionsDialog, ThemeListOffersVisibleFoldersWithAClockSkin) {
   fs::copy_file(work / "Skin/Paper/TipSkin.xml", work / "Skin/NoSkin/TipSkin.xml");
   std::vector<wxString> listed;  // in the file system's order
   for (const auto& e : fs::directory_iterator(work / "Skin"))
-    if (e.path().filename() == "Default" || e.path().filename() == "Paper")
+    if (e.path().filename() == "Default" || e.path().filename() == "Paper" || e.path().filename() == "Lunar")
       listed.push_back(e.path().filename().string());
 
   StartClock("[界面]\n主题=Paper\n");

@@ -1,6 +1,7 @@
 #include "core/remind/due_groups.h"
 
 #include "core/atomic_file.h"
+#include "core/civil_date.h"
 #include "core/remind/task_store.h"
 
 #include <algorithm>
@@ -19,17 +20,10 @@ MinuteStamp StampOf(const std::tm& local) {
 }
 
 LocalDate DateOfStamp(MinuteStamp stamp) {
-  // The inverse of LocalDate::DaysSinceEpoch, in the same 400-year eras.
-  long long days = stamp >= 0 ? stamp / kMinutesPerDay : -((-stamp + kMinutesPerDay - 1) / kMinutesPerDay);
-  days += 719468;
-  const long long era = (days >= 0 ? days : days - 146096) / 146097;
-  const long long dayOfEra = days - era * 146097;
-  const long long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const long long mp = (5 * dayOfYear + 2) / 153;
-  const int day = static_cast<int>(dayOfYear - (153 * mp + 2) / 5 + 1);
-  const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  return {static_cast<int>(yearOfEra + era * 400 + (month <= 2)), month, day};
+  const long long days =
+      stamp >= 0 ? stamp / kMinutesPerDay : -((-stamp + kMinutesPerDay - 1) / kMinutesPerDay);
+  const CivilDate date = CivilFromDays(days);
+  return {date.year, date.month, date.day};
 }
 
 namespace {

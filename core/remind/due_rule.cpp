@@ -1,5 +1,7 @@
 #include "core/remind/due_rule.h"
 
+#include "core/civil_date.h"
+
 namespace kivo {
 
 bool IsLeapYear(long long year) {
@@ -21,14 +23,7 @@ bool LocalDate::IsValid() const {
 }
 
 long long LocalDate::DaysSinceEpoch() const {
-  // Counts in 400-year eras of 146097 days, years starting on March 1 so that
-  // the leap day ends a year.
-  const long long y = static_cast<long long>(year) - (month <= 2);
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const long long yearOfEra = y - era * 400;
-  const long long dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-  const long long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + dayOfEra - 719468;
+  return DaysFromCivil(year, month, day);
 }
 
 int LocalDate::Weekday() const {

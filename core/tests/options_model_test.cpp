@@ -96,7 +96,8 @@ TEST_F(OptionsModelTest, ThemeListHoldsVisibleFoldersWithAClockSkin) {
   std::vector<wxString> expected;
   for (const auto& e : fs::directory_iterator(work / "Skin")) {
     const std::string name = e.path().filename().string();
-    if (name == "Default" || name == "Paper" || name == "纸 张") expected.push_back(wxString::FromUTF8(name));
+    if (name == "Default" || name == "Paper" || name == "Lunar" || name == "纸 张")
+      expected.push_back(wxString::FromUTF8(name));
   }
   EXPECT_EQ(kivo::ListThemes(wxString::FromUTF8(work / "Skin")), expected);
 

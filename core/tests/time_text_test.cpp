@@ -56,6 +56,36 @@ TEST_F(TimeTextTest, ExpandsFormatsInTheSkinsLocale) {
   }
 }
 
+// The lunar placeholders beside the strftime conversions; anything else in
+// braces is plain text, as before.
+TEST_F(TimeTextTest, ExpandsTheLunarFields) {
+  using kivo::test::CalendarTime;
+  const struct {
+    std::tm tm;
+    const char* format;
+    const char* text;
+  } cases[] = {
+      {MorningOf7March2024(), "%H:%M {x} {Lunar", "09:05 {x} {Lunar"},
+      {MorningOf7March2024(), "%Y年 {LunarYear}{Zodiac}年 {LunarDate}", "2024年 甲辰龙年 正月廿七"},
+      {MorningOf7March2024(), "{LunarMonth}|{LunarDay}|{SolarTerm}|{Festival}|{LunarCell}",
+       "正月|廿七|||廿七"},
+      // 冬至: a solar term that is no festival.
+      {CalendarTime(2024, 12, 21, 8, 0), "{LunarDate} {SolarTerm}|{Festival}|{LunarCell}",
+       "冬月廿一 冬至||冬至"},
+      {CalendarTime(2025, 4, 4, 8, 0), "{SolarTerm} {Festival}", "清明 清明"},
+      // The first day of a leap month.
+      {CalendarTime(2023, 3, 22, 8, 0), "{LunarMonth} {LunarDate} {LunarCell}", "闰二月 闰二月初一 闰二月"},
+      {CalendarTime(2026, 2, 16, 8, 0), "{Festival} %m-%d", "除夕 02-16"},
+      // Outside the calendar's years the fields are empty.
+      {CalendarTime(1900, 6, 1, 8, 0), "[{LunarYear}{LunarDate}{LunarCell}] %Y", "[] 1900"},
+  };
+  ASSERT_TRUE(kivo::ApplyTimeLocale("chs"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    EXPECT_EQ(kivo::ExpandTimeFormat(wxString::FromUTF8(c.format), c.tm), wxString::FromUTF8(c.text));
+  }
+}
+
 TEST_F(TimeTextTest, UnknownRegionLeavesTheLocale) {
   ASSERT_TRUE(kivo::ApplyTimeLocale("chs"));
   EXPECT_FALSE(kivo::ApplyTimeLocale("xx_NOPE"));

@@ -175,7 +175,7 @@ TEST_F(TipSkinTest, ThemeNamesFromOutsideNeverLeaveTheSkinFolder) {
 
 TEST_F(TipSkinTest, ShippedThemesHaveWorkingTipSkins) {
   CopyTree(DataDir() + "/Skin", dir / "Skin");
-  for (const char* theme : {"Default", "Paper"}) {
+  for (const char* theme : {"Default", "Paper", "Lunar"}) {
     SCOPED_TRACE(theme);
     KivoTipSkin s(theme);
     EXPECT_GT(s.m_bgWidth, 100);

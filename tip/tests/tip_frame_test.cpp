@@ -57,7 +57,7 @@ class TipFrameTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(TipFrameTest, PopsUpCentredAboveWithTheSkinsLook) {
-  for (const char* theme : {"Default", "Paper"}) {
+  for (const char* theme : {"Default", "Paper", "Lunar"}) {
     SCOPED_TRACE(theme);
     closed = false;
     KivoTipFrame& f = Open(theme);

@@ -89,7 +89,7 @@ class TipWmTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(TipWmTest, PopUpIsOnlyTheSkinCentredOnTop) {
-  for (const char* theme : {"Default", "Paper"}) {
+  for (const char* theme : {"Default", "Paper", "Lunar"}) {
     SCOPED_TRACE(theme);
     const unsigned long w = Open(theme, false);
     ASSERT_NE(w, 0u);

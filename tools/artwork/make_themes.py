@@ -7,6 +7,7 @@
 #
 #   data/Skin/Default/ClockSkin.xml + bg.png   dark glass panel
 #   data/Skin/Paper/ClockSkin.xml   + bg.png   warm paper card with a red stamp
+#   data/Skin/Lunar/ClockSkin.xml   + bg.png   red lacquer card with a moon, showing the lunar date
 #   bg@2x.png beside each bg.png               the same at twice the pixels
 #   data/icons/kivo-<N>.png                    clock icon, N = 16 ... 256
 #
@@ -52,7 +53,18 @@ WIDEST_SAMPLES = {
     "date": ["%04d年%02d月%02d日" % (y, mo, d)
              for y in (2024, 2026, 2028, 2038, 2099) for mo in range(1, 13) for d in range(1, 32)],
     "week": ["星期一", "星期二", "星期三", "星期四", "星期五", "星期六", "星期日"],
+    "date_week": ["%04d年%02d月%02d日 %s" % (y, mo, d, w) for y in (2026, 2099) for mo in (1, 10, 12)
+                  for d in (1, 11, 30) for w in ("星期一", "星期三")],
 }
+
+# The lunar placeholders' texts (the clock expands them; these are the names
+# it can give, for measuring).
+LUNAR_MONTHS = ["正月", "二月", "三月", "四月", "五月", "六月", "七月", "八月", "九月", "十月", "冬月", "腊月"]
+LUNAR_DAYS = ["初一", "初十", "十一", "二十", "廿一", "三十"]
+LUNAR_CELLS = ["春节", "龙抬头", "除夕", "冬至", "清明"] + LUNAR_MONTHS + ["闰" + m for m in LUNAR_MONTHS] + LUNAR_DAYS
+WIDEST_SAMPLES["lunar"] = ["%s%s年 %s%s" % (c, z, lm, d) for c in ("甲子", "丙午", "癸亥") for z in "鼠马猪"
+                           for lm in LUNAR_MONTHS + ["闰" + m for m in LUNAR_MONTHS] for d in LUNAR_DAYS]
+WIDEST_SAMPLES["lunar_cell"] = LUNAR_CELLS
 
 
 # ---------------------------------------------------------------------------
@@ -438,6 +450,109 @@ def theme_paper():
     return finish(img), items, card
 
 
+# ---------------------------------------------------------------------------
+# theme "Lunar": red lacquer card, gold lines, a moon that shows the day of
+# the lunar calendar (festival or solar term when there is one)
+# ---------------------------------------------------------------------------
+
+LUNAR_GOLD = (232, 195, 114)
+LUNAR_INK = "#6E1A14"
+
+
+def lacquer_card(size, card, radius, seed, sheen_height, alpha):
+    """Red lacquer card with a soft sheen, a faint grain, a gold edge and a gold
+    inner frame; gives the card's shape and the layers, bottom first."""
+    cx0, cy0, cx1, cy1 = card
+    gold = LUNAR_GOLD
+    shade = (30, 6, 4)
+    shape = rrect_mask(size, card, radius)
+    shadow_wide = drop_shadow(size, shape, 0, 5, 7, 0.42, shade)
+    shadow_tight = drop_shadow(size, shape, 0, 1, 1.4, 0.30, shade)
+    body = with_mask(vgradient(size, (128, 30, 26, alpha), (74, 14, 12, alpha + 4), cy0, cy1), shape)
+    sheen = with_mask(vgradient(size, (255, 220, 190, 26), (255, 220, 190, 0), cy0, cy0 + sheen_height),
+                      rrect_mask(size, (cx0, cy0, cx1, cy0 + sheen_height), radius))
+    grain = noise_mask(size, seed, 14, 0.7)
+    dark = with_mask(with_mask(solid(size, (30, 0, 0, 255)), grain.point(lambda v: max(0, 128 - v) // 3)), shape)
+    edge = with_mask(solid(size, gold + (150,)), rrect_ring(size, card, radius, 1.0))
+    frame = with_mask(solid(size, gold + (150,)),
+                      rrect_ring(size, (cx0 + 6, cy0 + 6, cx1 - 6, cy1 - 6), radius - 5, 1.0))
+    return shape, [shadow_wide, shadow_tight, body, dark, sheen, edge, frame]
+
+
+def theme_lunar():
+    size = W, H = 340, 156
+    card = (14, 10, 326, 136)          # 312 x 126
+    radius = 12
+    cx0, cy0, cx1, cy1 = card
+    gold = LUNAR_GOLD
+
+    shape, lacquer = lacquer_card(size, card, radius, 4242, 50, 246)
+    # and a fainter second frame inside the first
+    f2 = (cx0 + 9, cy0 + 9, cx1 - 9, cy1 - 9)
+    frame2 = with_mask(solid(size, gold + (70,)), rrect_ring(size, f2, radius - 7, 0.8))
+
+    # the moon on the right, with a warm glow and a few soft maria
+    R = 41
+    mx, my = cx1 - 24 - R, (cy0 + cy1) / 2.0
+    moon_box = (mx - R, my - R, mx + R, my + R)
+    moon_shape = _disc_mask(size, mx, my, R)
+    glow = drop_shadow(size, moon_shape, 0, 0, 9, 0.55, (255, 214, 140))
+    moon = with_mask(vgradient(size, (252, 240, 206, 255), (232, 200, 128, 255),
+                               int(moon_box[1]), int(moon_box[3])), moon_shape)
+    maria = Image.new("L", scaled(size), 0)
+    for (ox, oy, r, a) in ((-15, -12, 11, 34), (12, -18, 7, 26), (16, 10, 12, 30), (-10, 17, 8, 24)):
+        maria = ImageChops.lighter(maria, _disc_mask(size, mx + ox, my + oy, r).point(lambda v, a=a: v * a // 255))
+    maria = maria.filter(ImageFilter.GaussianBlur(2.5 * SCALE))
+    maria = with_mask(with_mask(solid(size, (176, 132, 60, 255)), maria), moon_shape)
+    ring = ImageChops.subtract(_disc_mask(size, mx, my, R + 1.2), _disc_mask(size, mx, my, R))
+    moon_ring = with_mask(solid(size, gold + (200,)), ring)
+
+    serif = "Noto Serif CJK SC"
+    left = cx0 + 26
+    time = TextItem("Time", "%H:%M", serif, 34, True, "#FBEFD8", 0.0, left, 0, "time_hm")
+    date = TextItem("Date", "%Y年%m月%d日 %A", serif, 10, False, "#EBD5B3", 0.0, left, 0, "date_week")
+    lunar = TextItem("Lunar", "{LunarYear}{Zodiac}年 {LunarDate}", serif, 11, True,
+                     "#%02X%02X%02X" % gold, 0.0, left, 0, "lunar")
+    cell = TextItem("Cell", "{LunarCell}", serif, 16, True, LUNAR_INK, 0.5, int(round(mx)), 0, "lunar_cell")
+
+    # time, date and lunar date stacked as a block, centred on the card
+    t_top, t_bot = time.ink_offsets("23:59")
+    d_top, d_bot = date.ink_offsets("2026年12月31日 星期三")
+    l_top, l_bot = lunar.ink_offsets("丙午马年 冬月廿二")
+    gap1, gap2 = 11, 8
+    block = (t_bot - t_top) + gap1 + (d_bot - d_top) + gap2 + (l_bot - l_top)
+    top = (cy0 + cy1) / 2.0 - block / 2.0
+    time.place_ink_top(top, "23:59")
+    date.place_ink_top(top + (t_bot - t_top) + gap1, "2026年12月31日 星期三")
+    lunar.place_ink_top(top + (t_bot - t_top) + gap1 + (d_bot - d_top) + gap2, "丙午马年 冬月廿二")
+
+    # a short gold rule between the date and the lunar date
+    rule_y = int(round(top + (t_bot - t_top) + gap1 + (d_bot - d_top) + gap2 / 2.0))
+    rule = with_mask(hfade(size, gold + (110,), left, left + 150, 30), _row_mask(size, rule_y))
+
+    # the day of the moon centred in it
+    c_top, c_bot = cell.ink_offsets("廿二")
+    cell.place_ink_top(my - (c_bot - c_top) / 2.0, "廿二")
+    text, width = cell.widest()
+    if width > 2 * R - 12:
+        sys.exit("make_themes: Lunar/Cell (%r) is wider than the moon: %.1f px" % (text, width))
+    lunar_right = lunar.ink_box()[2]
+    if lunar_right > moon_box[0] - 10:
+        sys.exit("make_themes: Lunar/Lunar reaches the moon: %.1f px" % lunar_right)
+
+    img = layers(size, *lacquer, frame2, rule, glow, moon, maria, moon_ring)
+    items = [time, date, lunar, cell]
+    check_fit("Lunar", items, card)
+    return finish(img), items, card
+
+
+def _disc_mask(size, cx, cy, r):
+    m = hires(size)
+    k = SS * SCALE
+    ImageDraw.Draw(m).ellipse([(cx - r) * k, (cy - r) * k, (cx + r) * k - 1, (cy + r) * k - 1], fill=255)
+    return lowres(m)
+
+
 def _col_mask(size, x, width=1):
     m = Image.new("L", scaled(size), 0)
     ImageDraw.Draw(m).rectangle([x * SCALE, 0, (x + width) * SCALE - 1, size[1] * SCALE], fill=255)
@@ -566,7 +681,7 @@ def make_icon(n):
 
 # ---------------------------------------------------------------------------
 
-THEMES = (("Default", theme_default), ("Paper", theme_paper))
+THEMES = (("Default", theme_default), ("Paper", theme_paper), ("Lunar", theme_lunar))
 
 
 def main():

@@ -9,6 +9,7 @@
 #   data/Skin/<theme>/tipbg.png     the pop-up card (RGBA, soft shadow to alpha 0)
 #   data/Skin/<theme>/tipbg@2x.png  the same at twice the pixels
 #   data/Skin/<theme>/tip.mp3       a short melody played once when it pops up
+# (themes Default, Paper and Lunar)
 #
 # How the pop-up draws itself, and so what the layout here has to allow for:
 #
@@ -48,9 +49,9 @@ sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_themes  # noqa: E402  (SCALE: pixels per skin pixel of the pictures drawn)
 from make_themes import (  # noqa: E402
-    DEFAULT_ACCENT, PAPER_INK, PAPER_SEAL, PT_TO_PX, SKIN_DIR, STYLE_NORMAL, WEIGHT_BOLD, WEIGHT_NORMAL,
-    _col_mask, _row_mask, _rows_mask, drop_shadow, finish, hex_rgb, hfade, layers, load_font, noise_mask,
-    rrect_mask, rrect_ring, scaled, solid, vgradient, with_mask)
+    DEFAULT_ACCENT, LUNAR_GOLD, PAPER_INK, PAPER_SEAL, PT_TO_PX, SKIN_DIR, STYLE_NORMAL, WEIGHT_BOLD, WEIGHT_NORMAL,
+    _col_mask, _disc_mask, _row_mask, _rows_mask, drop_shadow, finish, hex_rgb, hfade, lacquer_card, layers, load_font,
+    noise_mask, rrect_mask, rrect_ring, scaled, solid, vgradient, with_mask)
 
 BACKGROUND = "tipbg.png"
 MUSIC = "tip.mp3"
@@ -393,6 +394,53 @@ def tip_paper():
 
 
 # ---------------------------------------------------------------------------
+# theme "Lunar": red lacquer card with gold lines and a small moon
+# ---------------------------------------------------------------------------
+
+def tip_lunar():
+    size = W, H = 364, 252
+    card = (14, 10, 350, 234)          # 336 x 224
+    radius = 12
+    cx0, cy0, cx1, cy1 = card
+    serif = "Noto Serif CJK SC"
+    gold = LUNAR_GOLD
+
+    # a reminder must stay readable on any desktop: a denser lacquer than the clock's
+    shape, lacquer = lacquer_card(size, card, radius, 4243, 60, 250)
+
+    # header: a small moon and the title in gold
+    title_font = Font(serif, 10, True)
+    head_mid = cy0 + 26
+    mx, r = cx0 + 30, 8
+    moon_shape = _disc_mask(size, mx, head_mid, r)
+    glow = drop_shadow(size, moon_shape, 0, 0, 4, 0.5, (255, 214, 140))
+    moon = with_mask(vgradient(size, (252, 240, 206, 255), (232, 200, 128, 255), head_mid - r, head_mid + r),
+                     moon_shape)
+    t_top, t_bot = title_font.ink("您有一个提醒")
+    title = ((mx + r + 10, head_mid - (t_top + t_bot) / 2.0, "您有一个提醒", title_font, gold + (255,)),)
+    rule_y = cy0 + 46
+    rule = with_mask(hfade(size, gold + (120,), cx0 + 18, cx1 - 18, 30), _row_mask(size, rule_y))
+
+    skin = TipSkin(Font(serif, 11), "#FBEFD8", cx0 + 26, 0, 19,
+                   Font(serif, 10, True), "#%02X%02X%02X" % gold, 0, 0, "知道了")
+    skin.text_y = int(round(rule_y + 14 - skin.text_font.ink("提醒")[0]))
+
+    # footer: a darker band under a gold hairline; the button a gold-lit well
+    place_button(skin, cx1 - 22, cy1 - 16)
+    fx0, fy0, fx1, fy1 = skin.button_frame()
+    foot_y = int(round(fy0 - 11))
+    foot = with_mask(solid(size, (20, 0, 0, 60)), ImageChops.multiply(shape, _rows_mask(size, foot_y, H)))
+    foot_line = with_mask(hfade(size, gold + (90,), cx0 + 6, cx1 - 6, 24), _row_mask(size, foot_y))
+    well = button_well(skin)
+    wx0, wy0, wx1, wy1 = well
+    fill = with_mask(vgradient(size, gold + (64,), gold + (30,), int(wy0), int(wy1)), rect_mask(size, well))
+
+    img = layers(size, *lacquer, foot, rule, foot_line, fill, glow, moon, text_layer(size, title))
+    check_fit("Lunar", skin, card, foot_y - FOOTER_GAP)
+    return finish(img), skin, card
+
+
+# ---------------------------------------------------------------------------
 # music
 # ---------------------------------------------------------------------------
 
@@ -490,6 +538,18 @@ MUSIC_PAPER = (plucked, [
     (3.40, "C4+G4+C5", 2.4, 0.55),
 ], 0.0)
 
+# A pentatonic phrase on a plucked string, falling like a zither's.
+MUSIC_LUNAR = (plucked, [
+    (0.00, "A5", 1.4, 0.70),
+    (0.26, "G5", 1.4, 0.68),
+    (0.52, "E5", 1.4, 0.70),
+    (0.78, "D5", 1.6, 0.70),
+    (1.20, "E5", 1.4, 0.64),
+    (1.46, "G5", 1.8, 0.72),
+    (2.10, "A4", 1.6, 0.62),
+    (2.44, "D5+A5", 2.6, 0.58),
+], 0.0)
+
 
 # ---------------------------------------------------------------------------
 # preview: the pop-up as it will look with a few reminders
@@ -557,7 +617,8 @@ def preview(results, out_dir):
 
 # ---------------------------------------------------------------------------
 
-THEMES = (("Default", tip_default, MUSIC_DEFAULT), ("Paper", tip_paper, MUSIC_PAPER))
+THEMES = (("Default", tip_default, MUSIC_DEFAULT), ("Paper", tip_paper, MUSIC_PAPER),
+          ("Lunar", tip_lunar, MUSIC_LUNAR))
 
 
 def main():

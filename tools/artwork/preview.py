@@ -42,7 +42,14 @@ def checker(size, cell=8):
     return img
 
 
+# The lunar placeholders on the sample day (丙午年冬月廿二).
+LUNAR_SAMPLE = {"{LunarYear}": "丙午", "{Zodiac}": "马", "{LunarMonth}": "冬月", "{LunarDay}": "廿二",
+                "{LunarDate}": "冬月廿二", "{SolarTerm}": "", "{Festival}": "", "{LunarCell}": "廿二"}
+
+
 def expand(fmt):
+    for name, text in LUNAR_SAMPLE.items():
+        fmt = fmt.replace(name, text)
     return time.strftime(fmt.replace("%A", WEEKDAYS_CHS[SAMPLE.tm_wday]), SAMPLE)
 
 
