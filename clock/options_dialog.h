@@ -6,7 +6,6 @@
 // OptionsModel's; this class moves values between it and the controls.
 
 #include "core/options_model.h"
-#include "core/prompts.h"
 
 #include <wx/dialog.h>
 #include <wx/timer.h>
@@ -23,10 +22,8 @@ class wxSlider;
 
 class KivoOption : public wxDialog {
  public:
-  // host and prompts default to the clock window itself and the toolkit's
-  // message boxes and choosers.
-  explicit KivoOption(KivoClockFrame* clock, kivo::ClockHost* host = nullptr,
-                      kivo::Prompts* prompts = nullptr);
+  // host defaults to the clock window itself.
+  explicit KivoOption(KivoClockFrame* clock, kivo::ClockHost* host = nullptr);
   ~KivoOption() override;
 
   // What closing the dialog with this result does: OK saves, anything else
@@ -47,10 +44,7 @@ class KivoOption : public wxDialog {
   void OnNtpNow(wxCommandEvent& event);
   void OnNtpTimer(wxTimerEvent& event);
 
-  std::unique_ptr<kivo::ClockHost> m_ownHost;
   kivo::ClockHost& m_host;
-  std::unique_ptr<kivo::Prompts> m_ownPrompts;
-  kivo::Prompts& m_prompts;
   kivo::OptionsModel m_model;
 
   wxListbook* m_book = nullptr;

@@ -18,7 +18,7 @@ class wxTextCtrl;
 class KivoTipOption : public wxDialog {
  public:
   KivoTipOption(KivoTipFrame* preview, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
-                const wxSize& size = wxDefaultSize, kivo::Prompts* prompts = nullptr);
+                const wxSize& size = wxDefaultSize);
   ~KivoTipOption() override;
 
   TipSkinEditor& Editor() { return m_editor; }
@@ -36,7 +36,6 @@ class KivoTipOption : public wxDialog {
   void OnMusicBrowse(wxCommandEvent& event);
 
   KivoTipFrame* m_preview;
-  std::unique_ptr<kivo::Prompts> m_ownPrompts;
   kivo::Prompts& m_prompts;
   TipSkinEditor m_editor;
   wxTextCtrl* m_pictureText = nullptr;

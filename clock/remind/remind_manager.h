@@ -20,8 +20,7 @@ class wxListEvent;
 
 class KivoRemindManager : public wxDialog {
  public:
-  // prompts answers in place of the user when given (tests).
-  explicit KivoRemindManager(wxWindow* parent, kivo::Prompts* prompts = nullptr);
+  explicit KivoRemindManager(wxWindow* parent);
   ~KivoRemindManager() override;
 
   // Re-reads every row in ID order into the list.
@@ -47,7 +46,6 @@ class KivoRemindManager : public wxDialog {
   void OnModify(wxCommandEvent& event);
   void OnDelete(wxCommandEvent& event);
 
-  std::unique_ptr<kivo::Prompts> m_ownPrompts;
   kivo::Prompts& m_prompts;
   wxListCtrl* m_list = nullptr;
   wxButton* m_modify = nullptr;
