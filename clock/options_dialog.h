@@ -10,8 +10,6 @@
 #include <wx/dialog.h>
 #include <wx/timer.h>
 
-#include <memory>
-
 class KivoClockFrame;
 class wxButton;
 class wxCheckBox;

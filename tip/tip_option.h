@@ -7,8 +7,6 @@
 
 #include <wx/dialog.h>
 
-#include <memory>
-
 class KivoTipFrame;
 class wxChoice;
 class wxSpinCtrl;

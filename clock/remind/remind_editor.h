@@ -10,8 +10,6 @@
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
 
-#include <memory>
-
 namespace kivo {
 class Prompts;
 }

@@ -8,7 +8,6 @@
 #include <wx/dialog.h>
 
 #include <functional>
-#include <memory>
 
 namespace kivo {
 class Prompts;

@@ -11,7 +11,6 @@
 
 #include <wx/dialog.h>
 
-#include <memory>
 #include <vector>
 
 class wxButton;
