@@ -89,7 +89,9 @@ void RenderOnWindow(benchmark::State& state) {
   for (int i = 0; i < 20; ++i) wxTheApp->Yield(true);
   kivo::bench::AllocationCounter allocations(state);
   for (auto _ : state) {
-    frame->m_tm.tm_sec = (frame->m_tm.tm_sec + 1) % 60;
+    std::tm shown = frame->Host().LocalTime();
+    shown.tm_sec = (shown.tm_sec + 1) % 60;
+    frame->Host().SetLocalTime(shown);
     frame->Render();
   }
   frame->Destroy();

@@ -2,12 +2,12 @@
 
 #include "clock/clock_frame.h"
 #include "core/atomic_file.h"
+#include "core/prompts.h"
 #include "core/translate.h"
 #include "platform/autostart.h"
 #include "ui/app_base.h"
 
 #include <wx/image.h>
-#include <wx/msgdlg.h>
 #include <wx/utils.h>
 
 #include <filesystem>
@@ -56,7 +56,7 @@ class KivoClockApp : public KivoAppBase {
       // Without a tray the running clock's menu may be out of reach (hidden
       // or click-through): that clock brings it back.
       kivo::platform::AskClockToShow(kShowTimeoutMs);
-      wxMessageBox(KivoTr("Kivo日历时钟已启动。"), wxMessageBoxCaptionStr, wxOK | wxCENTRE);
+      kivo::UserPrompts().Message(KivoTr("Kivo日历时钟已启动。"));
       return false;
     }
     RemoveStaleSaves();

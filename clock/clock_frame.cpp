@@ -3,9 +3,9 @@
 #include "clock/about_dialog.h"
 #include "clock/options_dialog.h"
 #include "clock/remind/remind_manager.h"
-#include "clock/remind/schedule_inbox.h"
 #include "core/net_time_notice.h"
 #include "core/options_model.h"
+#include "core/prompts.h"
 #include "core/time_text.h"
 #include "core/translate.h"
 #include "platform/channel_folder.h"
@@ -17,7 +17,6 @@
 #include <wx/bmpbndl.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
-#include <wx/msgdlg.h>
 #include <wx/windowid.h>
 
 KivoClockFrame* g_clockFrame = nullptr;
@@ -29,7 +28,9 @@ const char kWindowClass[] = "wxWindowClassNR";
 KivoClockFrame::KivoClockFrame(wxWindow* parent, wxWindowID id)
     : m_config(wxS("KivoConfig.ini")),
       m_timer([this] { OnTimer(); }),
-      m_schedule(std::make_shared<ScheduleInbox>()) {
+      m_reminders(
+          m_tm, [this](wxThread* thread) { return StartWorker(thread); },
+          [this](const std::u16string& text) { ShowReminderText(text); }) {
   Create(parent, id, wxS("Kivo日历时钟"), wxDefaultPosition, wxDefaultSize,
          wxFRAME_SHAPED | wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR | wxBORDER_NONE);
   kivo::platform::MakeLayered(this, kWindowClass);
@@ -47,7 +48,7 @@ KivoClockFrame::KivoClockFrame(wxWindow* parent, wxWindowID id)
   m_lastMinute = kivo::StampOf(m_tm);
   Render();
   ArmNextTick();
-  BeginReminders();
+  m_reminders.Begin();
 
   // Companions find the clock here and hand it their results.
   m_endpoint.OnShow([this] { m_taskBarIcon.BringMenuBack(); });
@@ -83,10 +84,6 @@ void KivoClockFrame::ShowReminderText(const std::u16string& text) {
 }
 
 KivoClockFrame::~KivoClockFrame() {
-  {
-    std::lock_guard<std::mutex> lock(m_schedule->mutex);
-    m_schedule->open = false;  // loads still running drop their result
-  }
   m_endpoint.Stop();
   m_timer.Stop();
 }
@@ -147,14 +144,14 @@ void KivoClockFrame::ArmNextTick() {
   localtime_r(&now.tv_sec, &tm);
   // A reminder load under way may bring a group due already (at start, or
   // after a locked file): it is picked up within a second, not a minute.
-  const bool perMinute = !m_ticksEverySecond && !m_schedule->Loading();
+  const bool perMinute = !m_ticksEverySecond && !m_reminders.Loading();
   m_timer.Arm(kivo::DelayToNextTick(tm.tm_sec, now.tv_nsec, perMinute));
 }
 
 bool KivoClockFrame::StartWorker(wxThread* thread) {
   if (m_startThread(*thread)) return true;
   delete thread;  // never started, so it cannot delete itself
-  wxMessageBox(wxS(" Can't create thread !"), wxMessageBoxCaptionStr, wxOK | wxCENTRE);
+  kivo::UserPrompts().Message(wxS(" Can't create thread !"));
   return false;
 }
 
@@ -163,14 +160,14 @@ void KivoClockFrame::Tick() {
   RenderIfChanged();
   const kivo::MinuteStamp minute = kivo::StampOf(m_tm);
   if (minute == m_lastMinute) {
-    FireDueReminders(false);  // a load may have arrived
+    m_reminders.Fire(false);  // a load may have arrived
     return;
   }
   // Recorded first: a message box of the per-minute work keeps the timer
   // running, and its ticks must not repeat that work.
   m_lastMinute = minute;
   StartHourlyChime();
-  FireDueReminders();
+  m_reminders.Fire(true);
 }
 
 void KivoClockFrame::OnTimer() {

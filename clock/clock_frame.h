@@ -2,11 +2,13 @@
 // KivoClockFrame: the desktop clock window. Owns the settings, the program
 // menu and the timer ticking on the wall clock's whole seconds (or minutes);
 // drives the redraw every tick and the per-minute work; handles dragging, the menu commands and closing.
+// Everything else reaches it through its host (clock/frame_host.h).
 
+#include "clock/frame_host.h"
+#include "clock/remind/reminder_firer.h"
 #include "clock/tray_icon.h"
 #include "clock/worker_thread.h"
 #include "core/config.h"
-#include "core/remind/due_groups.h"
 #include "platform/endpoint.h"
 #include "platform/shared_block.h"
 #include "platform/wake_timer.h"
@@ -32,9 +34,9 @@ class KivoClockFrame : public wxFrame {
   KivoClockFrame(wxWindow* parent, wxWindowID id);
   ~KivoClockFrame() override;
 
-  // Sets the four check marks from the settings and pops the menu up at the
-  // mouse position.
-  void PopupClockMenu();
+  // The one way in for the dialogs, the tray and the tests.
+  FrameClockHost& Host() { return m_host; }
+
   void SyncMenuChecks();
   void ApplyClickThrough();
   // Composes the clock picture for m_tm and shows it (nothing while hidden).
@@ -53,7 +55,6 @@ class KivoClockFrame : public wxFrame {
   // Starts the network time tool for this server without waiting for it.
   void LaunchNetTime(const wxString& server);
 
-  wxMenu& Menu() { return m_menu; }
   wxMenuItem* ItemFixed() const { return m_itemFixed; }
   wxMenuItem* ItemClickThrough() const { return m_itemClickThrough; }
   wxMenuItem* ItemTopmost() const { return m_itemTopmost; }
@@ -71,29 +72,17 @@ class KivoClockFrame : public wxFrame {
   // and the hour's sound on a worker.
   void StartHourlyChime();
 
-  // Starts a background load of what is due (after the reminders changed).
-  void LoadSchedule();
-  // The reminder work of a tick: on a new minute, and when a load has
-  // arrived, fires every group due since the last check (late ones in one
-  // pop-up) and loads what comes next.
-  void FireDueReminders(bool newMinute = true);
-  // The next group the last load found ahead (taken under its lock).
-  DaySchedule CurrentSchedule() const;
-  // Starts a pop-up showing this text.
-  void ShowReminderText(const std::u16string& text);
-
   // How worker threads start from now on: the system's way unless replaced.
   void SetThreadStarter(kivo::ThreadStarter starter) { m_startThread = std::move(starter); }
 
-  std::tm m_tm{};
-  time_t m_now = 0;
-  LayeredBlend m_blend;
-  KivoConfig m_config;
-  // The local minute of the last tick: any change (forward or back, or by
-  // whole hours) is a new minute.
-  kivo::MinuteStamp m_lastMinute = 0;
-
  private:
+  friend class FrameClockHost;
+
+  // Sets the four check marks from the settings and pops the menu up at the
+  // mouse position.
+  void PopupClockMenu();
+  // Starts a pop-up showing this text.
+  void ShowReminderText(const std::u16string& text);
   // Composes and shows these texts of the skin, and keeps them as shown.
   void ShowTexts(std::vector<wxString> texts);
   void InitLayeredWindow();
@@ -106,10 +95,6 @@ class KivoClockFrame : public wxFrame {
   // Starts a worker that deletes itself when done; one that cannot start is
   // deleted here and the user is told.
   bool StartWorker(wxThread* thread);
-  // Resumes from the saved reminder state and starts the first load.
-  void BeginReminders();
-  void StartLoad(kivo::MinuteStamp from);
-
   void OnTimer();
   void OnClose(wxCloseEvent& event);
   void OnLeftDown(wxMouseEvent& event);
@@ -126,6 +111,14 @@ class KivoClockFrame : public wxFrame {
   void OnMenuAbout(wxCommandEvent& event);
   void OnMenuRemind(wxCommandEvent& event);
 
+  std::tm m_tm{};
+  time_t m_now = 0;
+  LayeredBlend m_blend;
+  KivoConfig m_config;
+  // The local minute of the last tick: any change (forward or back, or by
+  // whole hours) is a new minute.
+  kivo::MinuteStamp m_lastMinute = 0;
+
   wxMenuItem* m_itemAbout = nullptr;
   kivo::platform::WakeTimer m_timer;
   wxMenuItem* m_itemCopyDate = nullptr;
@@ -140,12 +133,7 @@ class KivoClockFrame : public wxFrame {
   wxMenuItem* m_itemClickThrough = nullptr;
   wxMenuItem* m_itemOption = nullptr;
   kivo::platform::ClockEndpoint m_endpoint;
-  // Loads hand their groups over through this; it outlives the window for
-  // loads that finish after it closed.
-  std::shared_ptr<struct ScheduleInbox> m_schedule;
-  kivo::ReminderEngine m_reminders;
-  // The reminder file as the last load found it; a change reloads.
-  std::string m_taskFileVersion;
+  ReminderFirer m_reminders;
   // The texts the clock shows now.
   std::vector<wxString> m_shownTexts;
   // Whether they can change within a minute (the clock shows seconds).
@@ -153,8 +141,8 @@ class KivoClockFrame : public wxFrame {
   kivo::ClockComposer m_composer;
   kivo::platform::TipBlock m_tipBlock;
   kivo::ThreadStarter m_startThread = kivo::StartSystemThread;
+  FrameClockHost m_host{*this};
 
- public:
   // Declared last so that it goes first: the icon leaves the tray before
   // anything else of the window is torn down.
   qzTaskBarIcon m_taskBarIcon;

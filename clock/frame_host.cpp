@@ -38,3 +38,64 @@ void FrameClockHost::LaunchTipEditor(const wxString& theme) {
 bool FrameClockHost::AutorunExists() { return kivo::platform::AutorunExists(); }
 
 void FrameClockHost::SetAutorun(bool wanted) { kivo::platform::SetAutorun(wanted); }
+
+time_t FrameClockHost::Now() const {
+  return m_frame.m_now;
+}
+
+const std::tm& FrameClockHost::LocalTime() const {
+  return m_frame.m_tm;
+}
+
+void FrameClockHost::SetLocalTime(const std::tm& local) {
+  m_frame.m_tm = local;
+}
+
+uint8_t FrameClockHost::ConstantAlpha() const {
+  return m_frame.m_blend.alpha;
+}
+
+const wxMenu& FrameClockHost::Menu() const {
+  return m_frame.m_menu;
+}
+
+void FrameClockHost::SyncMenuChecks() {
+  m_frame.SyncMenuChecks();
+}
+
+void FrameClockHost::RunMenuCommand(int id) {
+  wxCommandEvent event(wxEVT_MENU, id);
+  m_frame.ProcessWindowEvent(event);
+}
+
+void FrameClockHost::PopupMenu() {
+  m_frame.PopupClockMenu();
+}
+
+void FrameClockHost::BringForward() {
+  if (m_frame.IsShown()) m_frame.Raise();
+}
+
+void FrameClockHost::Post(std::function<void()> fn) {
+  m_frame.CallAfter(std::move(fn));
+}
+
+int FrameClockHost::ClickThroughCommand() const {
+  return m_frame.ItemClickThrough()->GetId();
+}
+
+int FrameClockHost::ShowClockCommand() const {
+  return m_frame.ItemShowClock()->GetId();
+}
+
+qzTaskBarIcon& FrameClockHost::TrayIcon() {
+  return m_frame.m_taskBarIcon;
+}
+
+ReminderFirer& FrameClockHost::Reminders() {
+  return m_frame.m_reminders;
+}
+
+FrameClockHost* RunningClock() {
+  return g_clockFrame ? &g_clockFrame->Host() : nullptr;
+}

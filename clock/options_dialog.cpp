@@ -6,7 +6,6 @@
 #include "core/translate.h"
 #include "ui/dialog_layout.h"
 #include "ui/named_controls.h"
-#include "ui/standard_prompts.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -25,18 +24,11 @@ namespace {
 constexpr int kBookWidth = 313, kBookHeight = 330;
 constexpr int kThemeChoiceWidth = 208;
 
-kivo::ClockHost& HostFor(KivoClockFrame* clock, kivo::ClockHost* host,
-                         std::unique_ptr<kivo::ClockHost>& own) {
-  if (!host) own = std::make_unique<FrameClockHost>(*clock);
-  return host ? *host : *own;
-}
-
 }  // namespace
 
-KivoOption::KivoOption(KivoClockFrame* clock, kivo::ClockHost* host, kivo::Prompts* prompts)
+KivoOption::KivoOption(KivoClockFrame* clock, kivo::ClockHost* host)
     : wxDialog(clock, wxID_ANY, KivoTr("选项"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
-      m_host(HostFor(clock, host, m_ownHost)),
-      m_prompts(kivo::PromptsOr(prompts, this, m_ownPrompts)),
+      m_host(host ? *host : clock->Host()),
       m_model(m_host) {
   m_book = new wxListbook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLB_TOP, wxS("ID_LISTBOOK1"));
   m_book->AddPage(BuildAppearancePage(m_book), KivoTr("界面\n设置"), true);
@@ -168,9 +160,7 @@ void KivoOption::OnThemeSelected(wxCommandEvent&) {
 }
 
 void KivoOption::OnModifyClockSkin(wxCommandEvent&) {
-  // The editor's own choosers open over the editor; prompts a test gave are
-  // handed on.
-  ModifyClockSkin editor(this, m_host, m_ownPrompts ? nullptr : &m_prompts);
+  ModifyClockSkin editor(this, m_host);
   m_model.ClockSkinEdited(editor.ShowModal() == wxID_OK);
 }
 

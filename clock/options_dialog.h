@@ -6,12 +6,9 @@
 // OptionsModel's; this class moves values between it and the controls.
 
 #include "core/options_model.h"
-#include "core/prompts.h"
 
 #include <wx/dialog.h>
 #include <wx/timer.h>
-
-#include <memory>
 
 class KivoClockFrame;
 class wxButton;
@@ -23,10 +20,8 @@ class wxSlider;
 
 class KivoOption : public wxDialog {
  public:
-  // host and prompts default to the clock window itself and the toolkit's
-  // message boxes and choosers.
-  explicit KivoOption(KivoClockFrame* clock, kivo::ClockHost* host = nullptr,
-                      kivo::Prompts* prompts = nullptr);
+  // host defaults to the clock window itself.
+  explicit KivoOption(KivoClockFrame* clock, kivo::ClockHost* host = nullptr);
   ~KivoOption() override;
 
   // What closing the dialog with this result does: OK saves, anything else
@@ -47,10 +42,7 @@ class KivoOption : public wxDialog {
   void OnNtpNow(wxCommandEvent& event);
   void OnNtpTimer(wxTimerEvent& event);
 
-  std::unique_ptr<kivo::ClockHost> m_ownHost;
   kivo::ClockHost& m_host;
-  std::unique_ptr<kivo::Prompts> m_ownPrompts;
-  kivo::Prompts& m_prompts;
   kivo::OptionsModel m_model;
 
   wxListbook* m_book = nullptr;

@@ -1,8 +1,10 @@
 #include "clock/tray_icon.h"
 
-#include "clock/clock_frame.h"
+#include "clock/frame_host.h"
 #include "core/utf16.h"
 #include "ui/program_icon.h"
+
+#include <wx/menu.h>
 
 // The toolkit reports a right click on the tray icon as a click (its
 // button-up events never arrive on every desktop) and a left click as a press.
@@ -20,21 +22,20 @@ constexpr int kPanelIconSizes[] = {16, 22, 24, 32, 48, 64};
 
 // A hidden clock stays hidden: presenting it would show it.
 void BringClockForward() {
-  if (g_clockFrame && g_clockFrame->IsShown()) g_clockFrame->Raise();
+  if (FrameClockHost* clock = RunningClock()) clock->BringForward();
 }
 
 void RunMenuCommand(int id) {
-  if (!g_clockFrame) return;
-  wxCommandEvent event(wxEVT_MENU, id);
-  g_clockFrame->ProcessWindowEvent(event);
+  if (FrameClockHost* clock = RunningClock()) clock->RunMenuCommand(id);
 }
 
 // The program menu as a panel shows it, with the check marks of the settings now.
 std::vector<kivo::platform::StatusMenuEntry> PanelMenu() {
   std::vector<kivo::platform::StatusMenuEntry> entries;
-  if (!g_clockFrame) return entries;
-  g_clockFrame->SyncMenuChecks();
-  for (const wxMenuItem* item : g_clockFrame->Menu().GetMenuItems())
+  FrameClockHost* clock = RunningClock();
+  if (!clock) return entries;
+  clock->SyncMenuChecks();
+  for (const wxMenuItem* item : clock->Menu().GetMenuItems())
     entries.push_back({item->GetItemLabel().utf8_string(), item->IsEnabled(), item->IsCheckable(),
                        item->IsCheckable() && item->IsChecked()});
   return entries;
@@ -58,20 +59,22 @@ bool qzTaskBarIcon::SetIcon(const wxBitmapBundle& icon, const wxString& tooltip)
   // Each command runs from the event loop, after the panel has its answer:
   // a command may open a modal dialog.
   callbacks.clicked = [](size_t index) {
-    if (!g_clockFrame || index >= g_clockFrame->Menu().GetMenuItemCount()) return;
-    const wxMenuItem* item = g_clockFrame->Menu().FindItemByPosition(index);
+    FrameClockHost* clock = RunningClock();
+    if (!clock || index >= clock->Menu().GetMenuItemCount()) return;
+    const wxMenuItem* item = clock->Menu().FindItemByPosition(index);
     if (!item->IsEnabled()) return;
     const int id = item->GetId();
-    g_clockFrame->CallAfter([id] { RunMenuCommand(id); });
+    clock->Post([id] { RunMenuCommand(id); });
   };
   callbacks.activate = [] {
-    if (g_clockFrame) g_clockFrame->CallAfter([] { BringClockForward(); });
+    if (FrameClockHost* clock = RunningClock()) clock->Post([] { BringClockForward(); });
   };
   callbacks.contextMenu = [] {
-    if (!g_clockFrame) return;
-    g_clockFrame->CallAfter([] {
+    FrameClockHost* clock = RunningClock();
+    if (!clock) return;
+    clock->Post([] {
       BringClockForward();
-      if (g_clockFrame) g_clockFrame->PopupClockMenu();
+      if (FrameClockHost* clock = RunningClock()) clock->PopupMenu();
     });
   };
   callbacks.shownChanged = [this](bool shown) { OnStatusPanelChanged(shown); };
@@ -97,19 +100,20 @@ bool qzTaskBarIcon::ShowBalloon(const wxString& title, const wxString& text, int
 }
 
 void qzTaskBarIcon::BringMenuBack() {
-  if (!g_clockFrame || TrayExists()) return;
-  KivoClockFrame& clock = *g_clockFrame;
+  FrameClockHost* clock = RunningClock();
+  if (!clock || TrayExists()) return;
   // The commands switch click-through off and show the clock without a notice.
-  if (clock.m_config.m_clickThrough) RunMenuCommand(clock.ItemClickThrough()->GetId());
+  if (clock->Config().m_clickThrough) clock->RunMenuCommand(clock->ClickThroughCommand());
   // Nothing else: a clock already within reach is left exactly as it is,
   // also in the stacking order (the second start's message must stay on top).
-  if (!clock.m_config.m_showClock) RunMenuCommand(clock.ItemShowClock()->GetId());
+  if (!clock->Config().m_showClock) clock->RunMenuCommand(clock->ShowClockCommand());
 }
 
 void qzTaskBarIcon::OnTrayLeftDown(wxTaskBarIconEvent&) { BringClockForward(); }
 
 void qzTaskBarIcon::OnTrayRightUp(wxTaskBarIconEvent&) {
-  if (!g_clockFrame) return;
+  FrameClockHost* clock = RunningClock();
+  if (!clock) return;
   BringClockForward();
-  g_clockFrame->PopupClockMenu();
+  clock->PopupMenu();
 }

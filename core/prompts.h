@@ -1,8 +1,9 @@
 #pragma once
-// Prompts: the modal questions and choosers a dialog puts to the user. The
-// programs use the toolkit's message boxes and choosers (ui/standard_prompts.h);
-// tests answer in their place, so the dialogs' own code runs unchanged without
-// windows that would wait for a person.
+// Prompts: the modal questions and choosers a program puts to the user. Each
+// program installs the toolkit's message boxes and choosers
+// (ui/standard_prompts.h) once at its start; tests install their own answers
+// for a while, so the program's own code runs unchanged without windows that
+// would wait for a person.
 
 #include "core/colour.h"
 #include "core/skin.h"
@@ -28,6 +29,22 @@ class Prompts {
   virtual bool ChooseFont(const SkinFont& initial, SkinFont& chosen) = 0;
   // A colour, starting from the given one; false when the user cancels.
   virtual bool ChooseColour(const Rgba& initial, Rgba& chosen) = 0;
+};
+
+// The prompts installed last. Asking with none installed is a fault of the
+// program's start: nothing is shown, questions get No and choosers cancel.
+Prompts& UserPrompts();
+
+// Installs prompts for its own lifetime and then puts the previous ones back.
+class ScopedPrompts {
+ public:
+  explicit ScopedPrompts(Prompts& prompts);
+  ~ScopedPrompts();
+  ScopedPrompts(const ScopedPrompts&) = delete;
+  ScopedPrompts& operator=(const ScopedPrompts&) = delete;
+
+ private:
+  Prompts* m_previous;
 };
 
 }  // namespace kivo

@@ -2,15 +2,16 @@
 // that server for the time once, sets the clock and tells the clock how it
 // went. It has no window of its own, only message boxes for refusals.
 
+#include "core/prompts.h"
 #include "core/sntp.h"
 #include "ntp/net_time.h"
 #include "platform/clock_setter.h"
 #include "platform/endpoint.h"
 #include "platform/process.h"
+#include "ui/standard_prompts.h"
 #include "ui/translations.h"
 
 #include <wx/app.h>
-#include <wx/msgdlg.h>
 #include <wx/snglinst.h>
 #include <wx/utils.h>
 
@@ -28,19 +29,20 @@ class KivoNTPApp : public wxApp {
 
  private:
   std::unique_ptr<wxSingleInstanceChecker> m_checker;
+  kivo::ProgramPrompts m_prompts;
 };
 
 bool KivoNTPApp::OnInit() {
   kivo::platform::LogToStderr();
   kivo::InitTranslations();
   if (!kivo::platform::ClockIsRunning()) {
-    wxMessageBox(KivoTr("抱歉，这是Kivo日历时钟的网络校时模块，无法独立运行。"), KivoTr("提示："),
-                 wxOK | wxCENTRE);
+    kivo::UserPrompts().Message(KivoTr("抱歉，这是Kivo日历时钟的网络校时模块，无法独立运行。"),
+                                KivoTr("提示："));
     return false;
   }
   if (argc == 1) {
-    wxMessageBox(KivoTr("抱歉，这是Kivo日历时钟的网络校时模块，无法直接运行。"), KivoTr("提示："),
-                 wxOK | wxCENTRE);
+    kivo::UserPrompts().Message(KivoTr("抱歉，这是Kivo日历时钟的网络校时模块，无法直接运行。"),
+                                KivoTr("提示："));
     return false;
   }
   if (argc != 3 || argv[1] != wxS("/NetTime")) return false;
@@ -48,7 +50,7 @@ bool KivoNTPApp::OnInit() {
   m_checker = std::make_unique<wxSingleInstanceChecker>();
   m_checker->Create(wxString::Format("KivoClockNet-%s", wxGetUserId()), wxEmptyString);
   if (m_checker->IsAnotherRunning()) {
-    wxMessageBox(KivoTr("正在进行校时，请稍候..."), KivoTr("提示："), wxOK | wxCENTRE);
+    kivo::UserPrompts().Message(KivoTr("正在进行校时，请稍候..."), KivoTr("提示："));
     return false;
   }
 

@@ -1,6 +1,7 @@
 // KivoTip's entry: runs only beside a running clock; the theme name picks
 // the skin, "/Option" as second argument the skin editor.
 
+#include "core/prompts.h"
 #include "core/translate.h"
 #include "platform/endpoint.h"
 #include "platform/shared_block.h"
@@ -8,7 +9,6 @@
 #include "ui/app_base.h"
 
 #include <wx/image.h>
-#include <wx/msgdlg.h>
 #include <wx/utils.h>
 
 class KivoTipApp : public KivoAppBase {
@@ -19,13 +19,13 @@ class KivoTipApp : public KivoAppBase {
     // then may have no endpoint to be found by.
     std::u16string handedOver;
     if (!kivo::platform::TipTextFromEnvironment(handedOver) && !kivo::platform::ClockIsRunning()) {
-      wxMessageBox(KivoTr("抱歉，这是Kivo日历时钟的提醒模块，无法独立运行。"), KivoTr("提示："),
-                   wxOK | wxCENTRE);
+      kivo::UserPrompts().Message(KivoTr("抱歉，这是Kivo日历时钟的提醒模块，无法独立运行。"),
+                                  KivoTr("提示："));
       return false;
     }
     if (argc < 2) {
-      wxMessageBox(KivoTr("抱歉，这是Kivo日历时钟的提醒模块，无法直接运行。"), KivoTr("提示："),
-                   wxOK | wxCENTRE);
+      kivo::UserPrompts().Message(KivoTr("抱歉，这是Kivo日历时钟的提醒模块，无法直接运行。"),
+                                  KivoTr("提示："));
       return false;
     }
     const bool optionMode = argc >= 3 && argv[2] == "/Option";

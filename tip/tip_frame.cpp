@@ -1,19 +1,19 @@
 #include "tip/tip_frame.h"
 
+#include "core/prompts.h"
 #include "core/remind/popup_text.h"
 #include "core/remind/task_store.h"
 #include "core/text.h"
-#include "core/utf16.h"
 #include "core/tip_text.h"
 #include "core/translate.h"
-#include "platform/shared_block.h"
+#include "core/utf16.h"
 #include "platform/layered_window.h"
+#include "platform/shared_block.h"
 #include "tip/tip_option.h"
 #include "ui/tip_picture.h"
 
 #include <wx/intl.h>
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 
 #include <ctime>
 
@@ -29,8 +29,7 @@ wxString ReadReminderText() {
 
 }  // namespace
 
-KivoTipFrame::KivoTipFrame(wxWindow* parent, const wxString& theme, bool optionMode, wxWindowID id,
-                           kivo::Prompts* prompts)
+KivoTipFrame::KivoTipFrame(wxWindow* parent, const wxString& theme, bool optionMode, wxWindowID id)
     : m_optionMode(optionMode), m_skin(theme) {
   Create(parent, id, KivoTr("您有一个提醒"), wxDefaultPosition, wxDefaultSize,
          wxSYSTEM_MENU | wxCLOSE_BOX | wxFRAME_SHAPED | wxBORDER_NONE);
@@ -42,7 +41,7 @@ KivoTipFrame::KivoTipFrame(wxWindow* parent, const wxString& theme, bool optionM
     m_text = kivo::TipSampleText();
     // The editor sits beside its preview; the preview's right edge touches
     // the dialog's left edge.
-    auto* editor = new KivoTipOption(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, prompts);
+    auto* editor = new KivoTipOption(this, wxID_ANY);
     editor->CentreOnScreen();
     const wxPoint at = editor->GetScreenPosition();
     kivo::platform::PlaceWindow(this, at.x - m_skin.m_bgWidth, at.y);
@@ -69,10 +68,9 @@ void KivoTipFrame::StartMusic() {
   const Result opened = m_music.Open(kivo::MusicPath(m_skin.m_theme, m_skin.m_musicName));
   // Without any sound device the pop-up just stays silent.
   if (opened == Result::NoDevice) return;
-  if (opened == Result::BadFile)
-    wxMessageBox(KivoTr("抱歉，音乐文件没有找到~"), wxMessageBoxCaptionStr, wxOK | wxCENTRE);
+  if (opened == Result::BadFile) kivo::UserPrompts().Message(KivoTr("抱歉，音乐文件没有找到~"));
   if (!m_music.Play(play == kivo::MusicPlay::Repeat))
-    wxMessageBox("send MCI_PLAY command failed", wxMessageBoxCaptionStr, wxOK | wxCENTRE);
+    kivo::UserPrompts().Message("send MCI_PLAY command failed");
 }
 
 bool KivoTipFrame::Render() {
@@ -112,8 +110,8 @@ bool KivoTipFrame::Snooze(int minutes) {
   localtime_r(&t, &now);
   TaskStore store("Task.dat");
   if (!store.InsertTask(kivo::SnoozeRow(m_text, now, minutes))) {
-    wxMessageBox(wxString::Format(KivoTr("无法保存稍后提醒：%s"), kivo::FromUtf8Lossy(store.LastError())),
-                 wxMessageBoxCaptionStr, wxOK | wxCENTRE);
+    kivo::UserPrompts().Message(
+        wxString::Format(KivoTr("无法保存稍后提醒：%s"), kivo::FromUtf8Lossy(store.LastError())));
     return false;
   }
   Close(false);

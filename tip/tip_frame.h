@@ -5,7 +5,6 @@
 
 #include "core/tip_skin.h"
 #include "platform/music.h"
-#include "core/prompts.h"
 
 #include <wx/frame.h>
 
@@ -13,10 +12,7 @@ class KivoTipFrame : public wxFrame {
  public:
   // In the pop-up mode the text comes from the clock's shared block and the
   // skin's music plays; in the editor mode a sample text is shown.
-  // The editor asks its questions through prompts (the real dialogs when
-  // none is given).
-  KivoTipFrame(wxWindow* parent, const wxString& theme, bool optionMode, wxWindowID id,
-               kivo::Prompts* prompts = nullptr);
+  KivoTipFrame(wxWindow* parent, const wxString& theme, bool optionMode, wxWindowID id);
   ~KivoTipFrame() override;
 
   // Composes the picture from m_skin and m_text and shows it.

@@ -4,7 +4,6 @@
 #include "platform/layered_window.h"
 #include "tip/tip_frame.h"
 #include "ui/dialog_layout.h"
-#include "ui/standard_prompts.h"
 
 #include <wx/button.h>
 
@@ -18,12 +17,12 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-KivoTipOption::KivoTipOption(KivoTipFrame* preview, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                             kivo::Prompts* prompts)
+KivoTipOption::KivoTipOption(KivoTipFrame* preview, wxWindowID id, const wxPoint& pos, const wxSize& size)
     : wxDialog(preview, id, KivoTr("提示窗口选项"), pos, size, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
       m_preview(preview),
-      m_prompts(kivo::PromptsOr(prompts, this, m_ownPrompts)),
-      m_editor(preview->m_skin, [preview] { preview->Render(); }, m_prompts) {
+      m_prompts(kivo::UserPrompts()),
+      m_editor(
+          preview->m_skin, [preview] { preview->Render(); }, m_prompts) {
   BuildControls();
   Bind(wxEVT_INIT_DIALOG, &KivoTipOption::OnInitDialog, this);
   Bind(wxEVT_MOVE, &KivoTipOption::OnMove, this);

@@ -7,8 +7,6 @@
 
 #include <wx/dialog.h>
 
-#include <memory>
-
 class KivoTipFrame;
 class wxChoice;
 class wxSpinCtrl;
@@ -18,7 +16,7 @@ class wxTextCtrl;
 class KivoTipOption : public wxDialog {
  public:
   KivoTipOption(KivoTipFrame* preview, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
-                const wxSize& size = wxDefaultSize, kivo::Prompts* prompts = nullptr);
+                const wxSize& size = wxDefaultSize);
   ~KivoTipOption() override;
 
   TipSkinEditor& Editor() { return m_editor; }
@@ -36,7 +34,6 @@ class KivoTipOption : public wxDialog {
   void OnMusicBrowse(wxCommandEvent& event);
 
   KivoTipFrame* m_preview;
-  std::unique_ptr<kivo::Prompts> m_ownPrompts;
   kivo::Prompts& m_prompts;
   TipSkinEditor m_editor;
   wxTextCtrl* m_pictureText = nullptr;

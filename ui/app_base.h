@@ -1,10 +1,12 @@
 #pragma once
 // What the programs' application classes share: the per-user lock, the
-// user's language for the toolkit's texts, the program icon on every window
-// and an entry point that prepares the process before the toolkit starts.
+// user's language for the toolkit's texts, the program icon on every window,
+// the toolkit's prompts and an entry point that prepares the process before
+// the toolkit starts.
 
 #include "platform/process.h"
 #include "ui/program_icon.h"
+#include "ui/standard_prompts.h"
 #include "ui/translations.h"
 #include "ui/user_locale.h"
 
@@ -42,6 +44,7 @@ class KivoAppBase : public wxApp {
   }
 
   wxSingleInstanceChecker* m_checker = nullptr;
+  kivo::ProgramPrompts m_prompts;
 };
 
 #define KIVO_IMPLEMENT_APP(AppClass)  \

@@ -1,19 +1,21 @@
 #pragma once
-// The toolkit's message boxes, file chooser, font and colour dialogs behind
-// the Prompts of the dialogs.
+// The toolkit's message boxes, file chooser, font and colour dialogs as a
+// program's Prompts, installed once at its start.
 
 #include "core/prompts.h"
 
-#include <memory>
+#include <wx/modalhook.h>
+#include <wx/weakref.h>
+#include <wx/window.h>
 
-class wxWindow;
+#include <vector>
 
 namespace kivo {
 
-class StandardPrompts : public Prompts {
+class StandardPrompts : public Prompts, private wxModalDialogHook {
  public:
-  // parent: the window over which the choosers open (message boxes have none).
-  explicit StandardPrompts(wxWindow* parent) : m_parent(parent) {}
+  StandardPrompts();
+  ~StandardPrompts() override;
 
   void Message(const wxString& text, const wxString& caption) override;
   bool AskYesNo(const wxString& text, const wxString& caption) override;
@@ -22,15 +24,23 @@ class StandardPrompts : public Prompts {
   bool ChooseColour(const Rgba& initial, Rgba& chosen) override;
 
  private:
-  wxWindow* m_parent;
-  wxString m_lastFolder;  // the file chooser opens where it was left
+  // The open modal dialogs, innermost last: the choosers open over the
+  // dialog that asks (message boxes have no parent).
+  int Enter(wxDialog* dialog) override;
+  void Exit(wxDialog* dialog) override;
+  wxWindow* Asker() const;
+
+  std::vector<wxWeakRef<wxWindow>> m_modal;
+  // The file chooser opens where it was left, while the same dialog asks.
+  wxWeakRef<wxWindow> m_folderAsker;
+  wxString m_lastFolder;
 };
 
-// The given prompts, or else standard ones over parent, kept in own.
-inline Prompts& PromptsOr(Prompts* given, wxWindow* parent, std::unique_ptr<Prompts>& own) {
-  if (given) return *given;
-  own = std::make_unique<StandardPrompts>(parent);
-  return *own;
-}
+// The program's prompts for its whole run (the application class holds them).
+class ProgramPrompts {
+ private:
+  StandardPrompts m_prompts;
+  ScopedPrompts m_installed{m_prompts};
+};
 
 }  // namespace kivo

@@ -1,10 +1,9 @@
 #include "clock/remind/remind_editor.h"
 
-#include "clock/clock_frame.h"
+#include "clock/frame_host.h"
 #include "core/remind/task_store.h"
 #include "core/translate.h"
 #include "ui/dialog_layout.h"
-#include "ui/standard_prompts.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -29,7 +28,8 @@ namespace {
 
 // The clock's current local time, or the machine's when there is no clock.
 std::tm ClockNow() {
-  const time_t now = g_clockFrame ? g_clockFrame->m_now : std::time(nullptr);
+  const FrameClockHost* clock = RunningClock();
+  const time_t now = clock ? clock->Now() : std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);
   return tm;
@@ -53,10 +53,10 @@ constexpr int kSpinRest = 12;
 
 }  // namespace
 
-KivoSetRemind::KivoSetRemind(wxWindow* parent, int taskId, kivo::Prompts* prompts)
+KivoSetRemind::KivoSetRemind(wxWindow* parent, int taskId)
     : wxDialog(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
       m_taskId(taskId),
-      m_prompts(kivo::PromptsOr(prompts, this, m_ownPrompts)) {
+      m_prompts(kivo::UserPrompts()) {
   m_fileDialog =
       new wxFileDialog(this, KivoTr("选择程序"), wxEmptyString, wxEmptyString,
                        // TRANSLATORS: names shown and, after each "|", a pattern, which stays.

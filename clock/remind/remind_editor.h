@@ -10,8 +10,6 @@
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
 
-#include <memory>
-
 namespace kivo {
 class Prompts;
 }
@@ -27,8 +25,7 @@ class wxTextCtrl;
 
 class KivoSetRemind : public wxDialog {
  public:
-  // prompts answers in place of the user when given (tests).
-  KivoSetRemind(wxWindow* parent, int taskId, kivo::Prompts* prompts = nullptr);
+  KivoSetRemind(wxWindow* parent, int taskId);
   ~KivoSetRemind() override;
 
   int TaskId() const { return m_taskId; }
@@ -60,7 +57,6 @@ class KivoSetRemind : public wxDialog {
 
   int m_taskId;
   int m_spinTarget = 0;
-  std::unique_ptr<kivo::Prompts> m_ownPrompts;
   kivo::Prompts& m_prompts;
   // A child window: the dialog destroys it with itself.
   wxFileDialog* m_fileDialog = nullptr;

@@ -1,13 +1,13 @@
 #include "clock/remind/remind_manager.h"
 
-#include "clock/clock_frame.h"
+#include "clock/frame_host.h"
 #include "clock/remind/remind_editor.h"
+#include "clock/remind/reminder_firer.h"
 #include "core/remind/reminder_form.h"
 #include "core/remind/task_store.h"
 #include "core/text.h"
 #include "core/translate.h"
 #include "ui/fit_columns.h"
-#include "ui/standard_prompts.h"
 
 #include <wx/button.h>
 #include <wx/intl.h>
@@ -25,11 +25,11 @@ constexpr int kListWidth = 451, kListHeight = 253;
 
 }  // namespace
 
-KivoRemindManager::KivoRemindManager(wxWindow* parent, kivo::Prompts* prompts)
+KivoRemindManager::KivoRemindManager(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, KivoTr("管理提醒"), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE),
       runEditor([](KivoSetRemind& editor) { return editor.ShowModal(); }),
-      m_prompts(kivo::PromptsOr(prompts, this, m_ownPrompts)) {
+      m_prompts(kivo::UserPrompts()) {
   const auto button = [&](wxWindowID id, const wxString& label, const char* name) {
     return new wxButton(this, id, label, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, name);
   };
@@ -104,7 +104,7 @@ long KivoRemindManager::FirstSelected() const {
 }
 
 void KivoRemindManager::ReloadSchedule() {
-  if (g_clockFrame) g_clockFrame->LoadSchedule();
+  if (FrameClockHost* clock = RunningClock()) clock->Reminders().Reload();
 }
 
 void KivoRemindManager::Edit(long item) {
@@ -113,7 +113,7 @@ void KivoRemindManager::Edit(long item) {
     return;
   }
   const int id = kivo::ParseCInt(m_list->GetItemText(item, kId).utf8_string());
-  KivoSetRemind editor(this, id, &m_prompts);
+  KivoSetRemind editor(this, id);
   if (runEditor(editor) != wxID_OK) return;
   FillList();
   ReloadSchedule();
@@ -134,7 +134,7 @@ void KivoRemindManager::OnActivated(wxListEvent& event) {
 }
 
 void KivoRemindManager::OnAdd(wxCommandEvent&) {
-  KivoSetRemind editor(this, 0, &m_prompts);
+  KivoSetRemind editor(this, 0);
   if (runEditor(editor) != wxID_OK) return;
   FillList();
   ReloadSchedule();

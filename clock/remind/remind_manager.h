@@ -8,7 +8,6 @@
 #include <wx/dialog.h>
 
 #include <functional>
-#include <memory>
 
 namespace kivo {
 class Prompts;
@@ -20,8 +19,7 @@ class wxListEvent;
 
 class KivoRemindManager : public wxDialog {
  public:
-  // prompts answers in place of the user when given (tests).
-  explicit KivoRemindManager(wxWindow* parent, kivo::Prompts* prompts = nullptr);
+  explicit KivoRemindManager(wxWindow* parent);
   ~KivoRemindManager() override;
 
   // Re-reads every row in ID order into the list.
@@ -47,7 +45,6 @@ class KivoRemindManager : public wxDialog {
   void OnModify(wxCommandEvent& event);
   void OnDelete(wxCommandEvent& event);
 
-  std::unique_ptr<kivo::Prompts> m_ownPrompts;
   kivo::Prompts& m_prompts;
   wxListCtrl* m_list = nullptr;
   wxButton* m_modify = nullptr;

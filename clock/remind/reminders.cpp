@@ -1,14 +1,14 @@
 // The clock's reminders: loading what is due in the background, and firing
 // every group whose minute has come, late ones included, exactly once.
 
-#include "clock/clock_frame.h"
+#include "clock/remind/reminder_firer.h"
 #include "clock/remind/schedule_inbox.h"
+#include "core/prompts.h"
 #include "core/remind/popup_text.h"
 #include "core/remind/program_line.h"
 #include "platform/launch.h"
 
 #include <wx/app.h>
-#include <wx/msgdlg.h>
 #include <wx/thread.h>
 
 #include <filesystem>
@@ -58,7 +58,7 @@ class KivoLoadTaskThread : public wxThread {
     // is reported once, not every minute.
     if (m_inbox->NewFailure(failure))
       wxTheApp->CallAfter([inbox = m_inbox, failure] {
-        if (inbox->IsOpen()) wxMessageBox(failure, wxMessageBoxCaptionStr, wxOK | wxCENTRE);
+        if (inbox->IsOpen()) kivo::UserPrompts().Message(failure);
       });
     return nullptr;
   }
@@ -81,27 +81,42 @@ std::string TaskFileVersion() {
 
 }  // namespace
 
-void KivoClockFrame::BeginReminders() {
-  kivo::RemindState saved;
-  const bool known = kivo::ReadRemindState(kStateFile, saved);
-  m_reminders.Begin(known ? &saved : nullptr, kivo::StampOf(m_tm));
-  // From now on the clock has been seen running: a later start catches up.
-  kivo::WriteRemindState(kStateFile, m_reminders.State(), false);
-  LoadSchedule();
+ReminderFirer::ReminderFirer(const std::tm& clockTime, StartWorker startWorker, ShowText showText)
+    : m_clockTime(clockTime),
+      m_startWorker(std::move(startWorker)),
+      m_showText(std::move(showText)),
+      m_schedule(std::make_shared<ScheduleInbox>()) {}
+
+ReminderFirer::~ReminderFirer() {
+  std::lock_guard<std::mutex> lock(m_schedule->mutex);
+  m_schedule->open = false;
 }
 
-void KivoClockFrame::LoadSchedule() {
+void ReminderFirer::Begin() {
+  kivo::RemindState saved;
+  const bool known = kivo::ReadRemindState(kStateFile, saved);
+  m_reminders.Begin(known ? &saved : nullptr, kivo::StampOf(m_clockTime));
+  // From now on the clock has been seen running: a later start catches up.
+  kivo::WriteRemindState(kStateFile, m_reminders.State(), false);
+  Reload();
+}
+
+void ReminderFirer::Reload() {
   StartLoad(m_reminders.LoadFrom());
 }
 
-void KivoClockFrame::StartLoad(kivo::MinuteStamp from) {
+void ReminderFirer::StartLoad(kivo::MinuteStamp from) {
   m_taskFileVersion = TaskFileVersion();
   const unsigned number = m_schedule->StartLoad();
-  if (!StartWorker(new KivoLoadTaskThread(m_schedule, number, from, kivo::StampOf(m_tm))))
+  if (!m_startWorker(new KivoLoadTaskThread(m_schedule, number, from, kivo::StampOf(m_clockTime))))
     m_schedule->Cancel(number);
 }
 
-DaySchedule KivoClockFrame::CurrentSchedule() const {
+bool ReminderFirer::Loading() const {
+  return m_schedule->Loading();
+}
+
+DaySchedule ReminderFirer::Current() const {
   kivo::DueBatch batch;
   {
     std::lock_guard<std::mutex> lock(m_schedule->mutex);
@@ -110,14 +125,14 @@ DaySchedule KivoClockFrame::CurrentSchedule() const {
   return kivo::NextGroupOf(batch, m_reminders.State().lastSeen);
 }
 
-void KivoClockFrame::FireDueReminders(bool newMinute) {
+void ReminderFirer::Fire(bool newMinute) {
   kivo::DueBatch batch;
   const bool arrived = m_schedule->TakeFresh(batch);
   if (arrived) m_reminders.Install(std::move(batch));
   if (!newMinute && !arrived) return;
   const bool storeChanged = newMinute && TaskFileVersion() != m_taskFileVersion;
 
-  const kivo::MinuteStamp now = kivo::StampOf(m_tm);
+  const kivo::MinuteStamp now = kivo::StampOf(m_clockTime);
   const kivo::RemindState before = m_reminders.State();
   kivo::ReminderEngine::Step step = m_reminders.Advance(now, m_schedule->Loading());
   // Another program wrote the file (a snooze, say): what was read before
@@ -143,6 +158,6 @@ void KivoClockFrame::FireDueReminders(bool newMinute) {
     }
   }
   const std::u16string text = kivo::BuildDueText(step.due, now);
-  if (!text.empty()) ShowReminderText(text);
+  if (!text.empty()) m_showText(text);
   if (step.load) StartLoad(step.loadFrom);
 }

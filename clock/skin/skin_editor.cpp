@@ -4,7 +4,6 @@
 #include "ui/dialog_layout.h"
 #include "ui/fit_columns.h"
 #include "ui/named_controls.h"
-#include "ui/standard_prompts.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -31,10 +30,10 @@ const std::vector<int> kColumnWidths = {40, 100};
 
 }  // namespace
 
-ModifyClockSkin::ModifyClockSkin(wxWindow* parent, kivo::ClockHost& host, kivo::Prompts* prompts)
+ModifyClockSkin::ModifyClockSkin(wxWindow* parent, kivo::ClockHost& host)
     : wxDialog(parent, wxID_ANY, KivoTr("修改时钟主题"), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE),
-      m_prompts(kivo::PromptsOr(prompts, this, m_ownPrompts)),
+      m_prompts(kivo::UserPrompts()),
       m_model(host, m_prompts) {
   BuildControls();
 

@@ -11,7 +11,6 @@
 
 #include <wx/dialog.h>
 
-#include <memory>
 #include <vector>
 
 class wxButton;
@@ -25,8 +24,7 @@ class wxTextCtrl;
 
 class ModifyClockSkin : public wxDialog {
  public:
-  // prompts defaults to the toolkit's message boxes and choosers.
-  ModifyClockSkin(wxWindow* parent, kivo::ClockHost& host, kivo::Prompts* prompts = nullptr);
+  ModifyClockSkin(wxWindow* parent, kivo::ClockHost& host);
   ~ModifyClockSkin() override;
 
  private:
@@ -56,7 +54,6 @@ class ModifyClockSkin : public wxDialog {
   void OnRegionKillFocus(wxFocusEvent& event);
   void OnBrowse(wxCommandEvent& event);
 
-  std::unique_ptr<kivo::Prompts> m_ownPrompts;
   kivo::Prompts& m_prompts;
   kivo::SkinEditModel m_model;
 

@@ -53,8 +53,8 @@ TEST_F(ClockFixture, ShowsTheThemeAtTheSavedPlaceWithItsIdentity) {
   const Rect g = probe.Geometry(w);
   EXPECT_EQ(g.x, 40);
   EXPECT_EQ(g.y, 60);
-  EXPECT_EQ(g.width, f.m_config.m_bgWidth);
-  EXPECT_EQ(g.height, f.m_config.m_bgHeight);
+  EXPECT_EQ(g.width, f.Host().Config().m_bgWidth);
+  EXPECT_EQ(g.height, f.Host().Config().m_bgHeight);
   EXPECT_GT(g.width, 100);
   EXPECT_TRUE(Contains(probe.NetWmState(w), "_NET_WM_STATE_SKIP_TASKBAR"));
 
@@ -74,8 +74,8 @@ TEST_F(ClockFixture, ShowsTheThemeAtTheSavedPlaceWithItsIdentity) {
 TEST_F(ClockFixture, ZoomScalesTheWindowAndHiddenClockDrawsNothing) {
   KivoClockFrame& f = StartClock("[界面]\n缩放大小=1.5\n[位置]\nX=10\nY=10\n");
   const Rect g = probe.Geometry(ClockWindow());
-  EXPECT_EQ(g.width, static_cast<int>(f.m_config.m_bgWidth * 1.5));
-  EXPECT_EQ(g.height, static_cast<int>(f.m_config.m_bgHeight * 1.5));
+  EXPECT_EQ(g.width, static_cast<int>(f.Host().Config().m_bgWidth * 1.5));
+  EXPECT_EQ(g.height, static_cast<int>(f.Host().Config().m_bgHeight * 1.5));
   frame->Destroy();
   frame = nullptr;
   Pump(100);
@@ -103,7 +103,7 @@ TEST_F(ClockFixture, MenuHasTheElevenItemsWithCurrentChecks) {
       {"选项(&O)", false},   {"提醒管理(&R)", false}, {"复制日期(&D)", false}, {"复制时间(&i)", false},
       {"校时(&S)", false},   {"关于(&A)...", false},  {"退出(&x)", false},
   };
-  const auto& items = f.Menu().GetMenuItems();
+  const auto& items = f.Host().Menu().GetMenuItems();
   ASSERT_EQ(items.size(), std::size(expected));
   size_t i = 0;
   for (const wxMenuItem* item : items) {
@@ -119,8 +119,8 @@ TEST_F(ClockFixture, MenuHasTheElevenItemsWithCurrentChecks) {
   EXPECT_TRUE(f.ItemTopmost()->IsChecked());
   EXPECT_TRUE(f.ItemShowClock()->IsChecked());
   // Changed behind the menu's back, the marks follow at the next opening.
-  f.m_config.m_fixed = 0;
-  f.m_config.m_showClock = 0;
+  f.Host().Config().m_fixed = 0;
+  f.Host().Config().m_showClock = 0;
   f.SyncMenuChecks();
   EXPECT_FALSE(f.ItemFixed()->IsChecked());
   EXPECT_FALSE(f.ItemShowClock()->IsChecked());
@@ -143,7 +143,7 @@ TEST_F(ClockFixture, RightClickOpensTheMenuAndItsCommandsWork) {
   probe.Click(g.x + in.x, g.y + in.y, 3);
   ASSERT_TRUE(PumpUntil([&] { return Ini().find("是否固定=1") != std::string::npos; }, 5000)) << Ini();
   EXPECT_TRUE(opened);
-  EXPECT_EQ(frame->m_config.m_fixed, 1);
+  EXPECT_EQ(frame->Host().Config().m_fixed, 1);
 }
 
 TEST_F(ClockFixture, ClickThroughAndTransparentPixelsPassClicksOn) {
@@ -166,7 +166,7 @@ TEST_F(ClockFixture, ClickThroughAndTransparentPixelsPassClicksOn) {
   ASSERT_TRUE(PumpUntil([&] { return clicks == 1; }, 2000));
 
   Command(frame->ItemClickThrough());
-  EXPECT_EQ(frame->m_config.m_clickThrough, 1);
+  EXPECT_EQ(frame->Host().Config().m_clickThrough, 1);
   EXPECT_NE(Ini().find("有影无形=1"), std::string::npos);
   probe.Click(g.x + in.x, g.y + in.y);
   ASSERT_TRUE(PumpUntil([&] { return clicks == 2; }, 2000)) << "click-through let nothing pass";
@@ -225,8 +225,8 @@ TEST_F(ClockFixture, MissingThemeOrPictureStartsWithoutAClockPicture) {
   for (const char* ini : cases) {
     SCOPED_TRACE(ini);
     KivoClockFrame& f = StartClock(ini);
-    EXPECT_EQ(f.m_config.m_bgWidth, 0);
-    EXPECT_TRUE(f.m_config.m_skin.m_elements.empty());
+    EXPECT_EQ(f.Host().Config().m_bgWidth, 0);
+    EXPECT_TRUE(f.Host().Config().m_skin.m_elements.empty());
     f.Tick();
     frame->Destroy();
     frame = nullptr;
@@ -239,13 +239,16 @@ TEST_F(ClockFixture, TicksRedrawOnlyWhenWhatTheClockShowsChanged) {
   SkinElement minutes;
   minutes.content = "%H:%M";
   minutes.font.pointSize = 20;
-  f.m_config.m_skin.m_elements = {minutes};
+  f.Host().Config().m_skin.m_elements = {minutes};
   f.Render();
   const void* shown = kivo::platform::LayeredPicture(&f).Surface();
-  f.m_tm.tm_sec = (f.m_tm.tm_sec + 1) % 60;  // another second of the same minute
+  std::tm shownTime = f.Host().LocalTime();
+  shownTime.tm_sec = (shownTime.tm_sec + 1) % 60;  // another second of the same minute
+  f.Host().SetLocalTime(shownTime);
   f.RenderIfChanged();
   EXPECT_EQ(kivo::platform::LayeredPicture(&f).Surface(), shown) << "redrawn although nothing changed";
-  f.m_tm.tm_min = (f.m_tm.tm_min + 1) % 60;
+  shownTime.tm_min = (shownTime.tm_min + 1) % 60;
+  f.Host().SetLocalTime(shownTime);
   f.RenderIfChanged();
   EXPECT_NE(kivo::platform::LayeredPicture(&f).Surface(), shown) << "a new minute was not drawn";
 }
@@ -265,8 +268,9 @@ TEST_F(ClockFixture, AWorkerThatCannotStartIsReportedAndTheScheduleStays) {
     ASSERT_TRUE(store.InsertTask(r));
   }
   StartClock();
-  ASSERT_TRUE(PumpUntil([&] { return !frame->CurrentSchedule().entries.empty(); })) << "no group loaded";
-  const DaySchedule loaded = frame->CurrentSchedule();
+  ASSERT_TRUE(PumpUntil([&] { return !frame->Host().Reminders().Current().entries.empty(); }))
+      << "no group loaded";
+  const DaySchedule loaded = frame->Host().Reminders().Current();
 
   MessageBoxes boxes;
   int starts = 0;
@@ -274,9 +278,11 @@ TEST_F(ClockFixture, AWorkerThatCannotStartIsReportedAndTheScheduleStays) {
     ++starts;
     return false;
   });
-  frame->LoadSchedule();
-  frame->m_config.m_chime = 1;
-  frame->m_tm.tm_min = 0;
+  frame->Host().Reminders().Reload();
+  frame->Host().Config().m_chime = 1;
+  std::tm onTheHour = frame->Host().LocalTime();
+  onTheHour.tm_min = 0;
+  frame->Host().SetLocalTime(onTheHour);
   frame->StartHourlyChime();
   Pump(100);
   frame->SetThreadStarter(kivo::StartSystemThread);
@@ -284,7 +290,7 @@ TEST_F(ClockFixture, AWorkerThatCannotStartIsReportedAndTheScheduleStays) {
   EXPECT_GE(starts, 2);
   ASSERT_EQ(boxes.texts.size(), static_cast<size_t>(starts));
   for (const wxString& text : boxes.texts) EXPECT_EQ(text, " Can't create thread !");
-  const DaySchedule now = frame->CurrentSchedule();
+  const DaySchedule now = frame->Host().Reminders().Current();
   ASSERT_EQ(now.entries.size(), 1u) << "the loaded group is kept";
   EXPECT_EQ(now.entries[0].content, loaded.entries[0].content);
   EXPECT_EQ(now.hour * 60 + now.minute, loaded.hour * 60 + loaded.minute);

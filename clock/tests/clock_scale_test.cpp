@@ -46,7 +46,7 @@ TEST_F(ClockFixture, DrawsAtTheScreensScaleWithEdgesAsSharpAsAtOne) {
   KivoClockFrame& f = StartClock();
   const int scale = kivo::platform::DeviceScale(&f);
   ASSERT_EQ(scale, 2) << "run with GDK_SCALE=2";
-  const KivoConfig& c = f.m_config;
+  const KivoConfig& c = f.Host().Config();
   ASSERT_TRUE(c.m_background2x.IsOk()) << "the shipped theme has bg@2x.png";
 
   // Twice the pixels on screen, the same size in the window's own units.
@@ -64,14 +64,14 @@ TEST_F(ClockFixture, DrawsAtTheScreensScaleWithEdgesAsSharpAsAtOne) {
   EXPECT_NE(probe.PixelAt(g.x + g.width / 2, g.y + g.height / 2), kDesktop);
 
   // The window shows what ComposeClock makes at scale 2.
-  const std::vector<wxString> shownTexts = kivo::ClockTexts(c.m_skin, f.m_tm);
+  const std::vector<wxString> shownTexts = kivo::ClockTexts(c.m_skin, f.Host().LocalTime());
   const kivo::Picture composed =
       kivo::ComposeClock(c.m_skin, c.m_background, 1.0, shownTexts, 2, &c.m_background2x);
   EXPECT_EQ(std::memcmp(composed.Data(), shown.Data(), size_t(shown.Stride()) * shown.Height()), 0);
 
   // Glyph edges: the time at scale 2 against the same time at scale 1.
   // The white time only: the measure takes the text to be white.
-  std::vector<wxString> texts = kivo::ClockTexts(c.m_skin, f.m_tm);
+  std::vector<wxString> texts = kivo::ClockTexts(c.m_skin, f.Host().LocalTime());
   ASSERT_FALSE(texts.empty());
   std::fill(texts.begin() + 1, texts.end(), wxString());
   const std::vector<wxString> none(texts.size());

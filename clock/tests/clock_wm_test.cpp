@@ -86,7 +86,7 @@ TEST_F(ClockFixture, ShowsOnlyTheSkinAtItsPlaceThroughThemesAndHiding) {
     }
 
     // Live to the other theme: the new size at the same place.
-    frame->m_config.m_theme = wxS("Paper");
+    frame->Host().Config().m_theme = wxS("Paper");
     frame->ApplyTheme();
     frame->Render();
     EXPECT_TRUE(PumpUntil([&] { return placed(300, 200); }, 3000)) << "after the theme change";

@@ -145,10 +145,10 @@ TEST_F(CopyTest, DateAndTimeReachOtherProgramsAsPlainText) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    frame->m_tm = c.tm;
+    frame->Host().SetLocalTime(c.tm);
     Command(frame->ItemCopyDate());
     EXPECT_EQ(ReadClipboard(probe.display()), c.date);
-    frame->m_tm = c.tm;
+    frame->Host().SetLocalTime(c.tm);
     Command(frame->ItemCopyTime());
     EXPECT_EQ(ReadClipboard(probe.display()), c.time);
   }

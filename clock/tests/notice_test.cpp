@@ -82,7 +82,7 @@ TEST_F(NoticeTest, TitleAndTextAreCutWithoutSplittingACharacter) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(frame->m_taskBarIcon.ShowBalloon(c.title, c.text, 1, 3000));
+    ASSERT_TRUE(frame->Host().TrayIcon().ShowBalloon(c.title, c.text, 1, 3000));
     const auto received = server.Received();
     ASSERT_FALSE(received.empty());
     EXPECT_EQ(received.back().summary, Utf8(c.shownTitle));
@@ -97,14 +97,14 @@ TEST_F(NoticeTest, ResultTellsWhetherTheDesktopTookTheNotice) {
     EXPECT_TRUE(server.Received().empty()) << "an icon that is not installed sends nothing";
   }
   StartClock();
-  EXPECT_TRUE(frame->m_taskBarIcon.ShowBalloon(wxS("恭喜："), wxS("网络校时成功。"), 1, 3000));
+  EXPECT_TRUE(frame->Host().TrayIcon().ShowBalloon(wxS("恭喜："), wxS("网络校时成功。"), 1, 3000));
   EXPECT_EQ(server.Received().size(), 1u);
 
   server.Stop();
-  EXPECT_FALSE(frame->m_taskBarIcon.ShowBalloon(wxS("恭喜："), wxS("网络校时成功。"), 1, 3000));
+  EXPECT_FALSE(frame->Host().TrayIcon().ShowBalloon(wxS("恭喜："), wxS("网络校时成功。"), 1, 3000));
   // The notices of the menu commands go nowhere, and nothing else happens.
   Command(frame->ItemShowClock());
-  EXPECT_EQ(frame->m_config.m_showClock, 0);
+  EXPECT_EQ(frame->Host().Config().m_showClock, 0);
 }
 
 TEST_F(NoticeTest, NetworkTimeResultsArriveAsNotices) {

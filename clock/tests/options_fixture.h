@@ -75,11 +75,11 @@ class OptionsFixture : public ClockFixture {
     ASSERT_TRUE(DriveModal<KivoOption>([&] { Command(frame->ItemOption()); }, act));
   }
 
-  // The dialog as the menu opens it, with the test's prompts and host.
+  // The dialog as the menu opens it, with the test's host.
   void WithOptions(kivo::ClockHost* host, const std::function<void(KivoOption&)>& act) {
     ASSERT_TRUE(DriveModal<KivoOption>(
         [&] {
-          KivoOption dialog(frame, host, &prompts);
+          KivoOption dialog(frame, host);
           dialog.Conclude(dialog.ShowModal());
         },
         act));
@@ -106,6 +106,7 @@ class OptionsFixture : public ClockFixture {
   TempDir configHome;
   ScopedEnv xdg{"XDG_CONFIG_HOME", configHome.path()};
   ScriptedPrompts prompts;
+  kivo::ScopedPrompts promptsInstalled{prompts};
 };
 
 }  // namespace kivo::test

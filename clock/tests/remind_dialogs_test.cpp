@@ -135,14 +135,14 @@ class RemindDialogsTest : public ClockFixture {
   }
 
   KivoSetRemind* Editor(int id) {
-    auto* e = new KivoSetRemind(frame, id, &prompts);
+    auto* e = new KivoSetRemind(frame, id);
     open.push_back(e);
     e->Show();
     Pump(50);
     return e;
   }
   KivoRemindManager* Manager() {
-    auto* m = new KivoRemindManager(frame, &prompts);
+    auto* m = new KivoRemindManager(frame);
     open.push_back(m);
     m->Show();
     Pump(50);
@@ -153,7 +153,7 @@ class RemindDialogsTest : public ClockFixture {
   DaySchedule ScheduleAfterReload(const std::function<bool(const DaySchedule&)>& done) {
     DaySchedule s;
     PumpUntil([&] {
-      s = frame->CurrentSchedule();
+      s = frame->Host().Reminders().Current();
       return done(s);
     });
     return s;
@@ -162,13 +162,14 @@ class RemindDialogsTest : public ClockFixture {
   // A clock minute a few minutes ahead of now, as the editor's boxes want
   // it; far enough that the minute cannot pass during the test.
   std::tm Ahead(int minutes) {
-    const time_t t = frame->m_now + minutes * 60;
+    const time_t t = frame->Host().Now() + minutes * 60;
     std::tm tm{};
     localtime_r(&t, &tm);
     return tm;
   }
 
   ScriptedPrompts prompts;
+  kivo::ScopedPrompts promptsInstalled{prompts};
   std::vector<wxWindow*> open;
 };
 
@@ -177,7 +178,8 @@ class RemindDialogsTest : public ClockFixture {
 TEST_F(RemindDialogsTest, TheNewEditorStartsAtTheClocksNextMinuteWithEveryControl) {
   KivoSetRemind* e = Editor(0);
   std::tm now{};
-  localtime_r(&frame->m_now, &now);
+  const time_t clockNow = frame->Host().Now();
+  localtime_r(&clockNow, &now);
   EXPECT_EQ(e->GetTitle(), wxS("添加提醒"));
   // Read back from the clock's own time, not the machine's, at creation.
   EXPECT_EQ(Text(e, "ID_TEXTCTRL_HOUR"), wxString::Format("%d", now.tm_hour));

@@ -165,15 +165,15 @@ TEST_F(StatusPanelTest, PanelGetsTheIconTitleAndTheMenuWithTheMarksOfTheSettings
     EXPECT_EQ(e.label, rows[i].label);
     EXPECT_EQ(e.toggleType, rows[i].toggleState >= 0 ? "checkmark" : "");
     EXPECT_EQ(e.toggleState, rows[i].toggleState);
-    EXPECT_EQ(e.enabled, frame->Menu().FindItemByPosition(i)->IsEnabled());
+    EXPECT_EQ(e.enabled, frame->Host().Menu().FindItemByPosition(i)->IsEnabled());
     if (rows[i].item) {
-      EXPECT_EQ(frame->Menu().FindItemByPosition(i), rows[i].item);
+      EXPECT_EQ(frame->Host().Menu().FindItemByPosition(i), rows[i].item);
     }
   }
 
   // Settings changed behind the menu's back show at the next look.
-  frame->m_config.m_topmost = 1;
-  frame->m_config.m_fixed = 0;
+  frame->Host().Config().m_topmost = 1;
+  frame->Host().Config().m_fixed = 0;
   const std::string path = MenuPath(panel);
   GVariant* about = CallItem(panel, path.c_str(), kMenuInterface, "AboutToShow", g_variant_new("(i)", 0), "(b)");
   ASSERT_NE(about, nullptr);
@@ -211,8 +211,8 @@ TEST_F(StatusPanelTest, ClickedEntriesRunTheirCommandsAndTheNoticesArrive) {
     SCOPED_TRACE(row.name);
     ASSERT_TRUE(Click(panel, row.id));
     EXPECT_TRUE(PumpUntil([&] { return probe.FindWindows("Kivo日历时钟").empty() == row.hidden; }));
-    EXPECT_TRUE(PumpUntil([&] { return (frame->m_config.m_clickThrough != 0) == row.clickThrough; }));
-    EXPECT_EQ(frame->m_config.m_showClock, row.hidden ? 0 : 1);
+    EXPECT_TRUE(PumpUntil([&] { return (frame->Host().Config().m_clickThrough != 0) == row.clickThrough; }));
+    EXPECT_EQ(frame->Host().Config().m_showClock, row.hidden ? 0 : 1);
     Pump(200);
     const auto received = notices.Received();
     ASSERT_EQ(received.size(), noticesBefore + (row.notice ? 1 : 0));
@@ -244,11 +244,11 @@ TEST_F(StatusPanelTest, APanelThatComesOrGoesLaterMovesTheIcon) {
   ASSERT_TRUE(panel->Ready());
   EXPECT_TRUE(PumpUntil([&] { return !panel->Registered().empty(); })) << "a later panel did not get the item";
   EXPECT_TRUE(PumpUntil([&] { return !XEmbedIconShown(); }));
-  EXPECT_TRUE(frame->m_taskBarIcon.OnStatusPanel());
+  EXPECT_TRUE(frame->Host().TrayIcon().OnStatusPanel());
 
   panel->Stop();
   EXPECT_TRUE(PumpUntil([&] { return XEmbedIconShown(); })) << "the icon did not come back to the XEmbed tray";
-  EXPECT_FALSE(frame->m_taskBarIcon.OnStatusPanel());
+  EXPECT_FALSE(frame->Host().TrayIcon().OnStatusPanel());
   // Notices still go out through the XEmbed tray's icon.
   Command(frame->ItemShowClock());
   EXPECT_EQ(notices.Received().size(), 1u);

@@ -3,7 +3,7 @@
 //
 // The clock fires through ReminderEngine (due_groups.h), which sees every
 // group due since its last check; the schedule of one group is what the
-// reminder dialogs and their tests look at (KivoClockFrame::CurrentSchedule),
+// reminder dialogs and their tests look at (ReminderFirer::Current),
 // and LoadDaySchedule / NextScheduleStep are the one-group-at-a-time firing
 // in its simplest form, built on the same scan.
 

@@ -1,9 +1,11 @@
-// Entry of the GUI test programs: the toolkit up on the test display, an
-// active event loop for Pump(), then the tests.
+// Entry of the GUI test programs: the toolkit up on the test display, the
+// programs' own prompts (tests install scripted ones over them), an active
+// event loop for Pump(), then the tests.
 
 #include "tests/support/gui_support.h"
 
 #include "platform/process.h"
+#include "ui/standard_prompts.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -45,10 +47,14 @@ int main(int argc, char** argv) {
   wxTheApp->CallOnInit();
   kivo::platform::LogToStderr();
   wxInitAllImageHandlers();
-  wxGUIEventLoop loop;
-  wxEventLoopBase::SetActive(&loop);
-  const int result = RUN_ALL_TESTS();
-  wxEventLoopBase::SetActive(nullptr);
+  int result = 0;
+  {
+    kivo::ProgramPrompts prompts;
+    wxGUIEventLoop loop;
+    wxEventLoopBase::SetActive(&loop);
+    result = RUN_ALL_TESTS();
+    wxEventLoopBase::SetActive(nullptr);
+  }
   wxEntryCleanup();
   return result;
 }

@@ -53,7 +53,7 @@ class TipOptionTest : public ::testing::Test {
   void SetUp() override {
     PrepareWorkingFolder(work.path());
     original = ReadFile(work / "Skin/Default/TipSkin.xml");
-    preview = new KivoTipFrame(nullptr, "Default", true, wxID_ANY, &prompts);
+    preview = new KivoTipFrame(nullptr, "Default", true, wxID_ANY);
     preview->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& e) {
       if (e.GetEventObject() == preview) ended = true;
       e.Skip();
@@ -105,6 +105,7 @@ class TipOptionTest : public ::testing::Test {
   ScopedEnv runtimeEnv{"XDG_RUNTIME_DIR", runtime.path()};
   ScopedEnv audio{"SDL_AUDIODRIVER", "dummy"};
   ScriptedPrompts prompts;
+  kivo::ScopedPrompts promptsInstalled{prompts};
   KivoTipFrame* preview = nullptr;
   KivoTipOption* dialog = nullptr;
   bool ended = false;
