@@ -64,6 +64,7 @@ class KivoClockFrame : public wxFrame {
   wxMenuItem* ItemAbout() const { return m_itemAbout; }
   wxMenuItem* ItemOption() const { return m_itemOption; }
   wxMenuItem* ItemRemind() const { return m_itemRemind; }
+  wxMenuItem* ItemCalendar() const { return m_itemCalendar; }
 
   // Runs the per-tick work as the timer does (tests call it directly).
   void Tick();
@@ -125,6 +126,7 @@ class KivoClockFrame : public wxFrame {
   void OnMenuCopyTime(wxCommandEvent& event);
   void OnMenuAbout(wxCommandEvent& event);
   void OnMenuRemind(wxCommandEvent& event);
+  void OnMenuCalendar(wxCommandEvent& event);
 
   wxMenuItem* m_itemAbout = nullptr;
   kivo::platform::WakeTimer m_timer;
@@ -132,6 +134,7 @@ class KivoClockFrame : public wxFrame {
   wxMenuItem* m_itemNetTime = nullptr;
   wxMenu m_menu;
   wxMenuItem* m_itemRemind = nullptr;
+  wxMenuItem* m_itemCalendar = nullptr;
   wxMenuItem* m_itemExit = nullptr;
   wxMenuItem* m_itemTopmost = nullptr;
   wxMenuItem* m_itemShowClock = nullptr;

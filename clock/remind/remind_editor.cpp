@@ -80,6 +80,11 @@ KivoSetRemind::KivoSetRemind(wxWindow* parent, int taskId, kivo::Prompts* prompt
 
 KivoSetRemind::~KivoSetRemind() = default;
 
+void KivoSetRemind::StartOn(const kivo::LocalDate& day) {
+  ShowForm(kivo::NewReminderForm(ClockNow(), day));
+  UpdateContentControls();
+}
+
 void KivoSetRemind::BuildControls() {
   const auto tr = [](const wchar_t* text) { return wxGetTranslation(text); };
   const auto label = [&](wxWindow* parent, const wchar_t* text, const char* name) {

@@ -144,7 +144,7 @@ TEST_F(StatusPanelTest, PanelGetsTheIconTitleAndTheMenuWithTheMarksOfTheSettings
   g_variant_unref(pixmaps);
   EXPECT_TRUE(found32);
 
-  // The eleven entries in order, their mnemonics as the bus writes them.
+  // The twelve entries in order, their mnemonics as the bus writes them.
   const struct {
     const char* label;
     wxMenuItem* item;
@@ -153,6 +153,7 @@ TEST_F(StatusPanelTest, PanelGetsTheIconTitleAndTheMenuWithTheMarksOfTheSettings
       {"固定位置(_P)", frame->ItemFixed(), 1},      {"有影无形(_h)", frame->ItemClickThrough(), 1},
       {"总在最前(_T)", frame->ItemTopmost(), 0},    {"显示时钟(_C)", frame->ItemShowClock(), 1},
       {"选项(_O)", nullptr, -1},                    {"提醒管理(_R)", nullptr, -1},
+      {"日历(_L)", frame->ItemCalendar(), -1},
       {"复制日期(_D)", frame->ItemCopyDate(), -1},  {"复制时间(_i)", frame->ItemCopyTime(), -1},
       {"校时(_S)", nullptr, -1},                    {"关于(_A)...", frame->ItemAbout(), -1},
       {"退出(_x)", frame->ItemExit(), -1},
