@@ -328,6 +328,9 @@ KivoCalendarWindow::KivoCalendarWindow(wxWindow* parent, kivo::Prompts* prompts)
   top->Add(m_list, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, space);
   top->Add(add, 0, wxALL, space);
   panel->SetSizer(top);
+  auto* whole = new wxBoxSizer(wxVERTICAL);
+  whole->Add(panel, 1, wxEXPAND);
+  SetSizer(whole);
 
   previousYear->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Step(-12); });
   previousMonth->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Step(-1); });
@@ -356,8 +359,13 @@ KivoCalendarWindow::KivoCalendarWindow(wxWindow* parent, kivo::Prompts* prompts)
   Select(m_today);
   // Room for a few reminders, and for every column of the longest.
   kivo::FitListToTexts(m_list, kColumnWidths, wxSize(-1, m_list->GetCharHeight() * 8));
-  top->SetSizeHints(this);
-  SetFocusFromKbd();
+  whole->SetSizeHints(this);
+  // The toolkit measures texts in the screen's resolution only once the
+  // window is shown.
+  Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+    event.Skip();
+    if (event.IsShown()) CallAfter([this] { FitToContent(); });
+  });
   m_grid->SetFocus();
 }
 
@@ -428,6 +436,24 @@ void KivoCalendarWindow::ShowDay() {
     m_list->SetItem(item, kContent, kivo::ContentText(r.row));
   }
   kivo::FitColumns(m_list, kColumnWidths);
+  // A longer date or lunar line may need more room.
+  if (IsShown()) FitToContent();
+}
+
+void KivoCalendarWindow::FitToContent() {
+  const auto forget = [](wxWindow* w, const auto& self) -> void {
+    w->InvalidateBestSize();
+    for (wxWindow* child : w->GetChildren())
+      if (!child->IsTopLevel()) self(child, self);
+  };
+  forget(this, forget);
+  // Never smaller than the content asks for, but as large as the user made it.
+  const wxSize fitting = GetSizer()->ComputeFittingClientSize(this);
+  const wxSize now = GetClientSize();
+  SetMinClientSize(fitting);
+  if (now.x < fitting.x || now.y < fitting.y)
+    SetClientSize(wxSize(std::max(now.x, fitting.x), std::max(now.y, fitting.y)));
+  Layout();
 }
 
 void KivoCalendarWindow::AddReminderOn(kivo::LocalDate day) {

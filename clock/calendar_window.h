@@ -94,6 +94,9 @@ class KivoCalendarWindow : public wxFrame {
  private:
   kivo::LocalDate Today() const;
   void Reload();
+  // Lays the window out for what its controls ask for now, growing it when
+  // they need more room than it has.
+  void FitToContent();
   void ShowDay();
   void Step(int months);
   void OnDayActivated(wxListEvent& event);

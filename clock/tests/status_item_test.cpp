@@ -3,6 +3,7 @@
 // the bus and clicks its entries, as a desktop panel does. The display also
 // has an XEmbed tray, which holds the icon while no such panel is there.
 
+#include "clock/calendar_window.h"
 #include "clock/tests/clock_fixture.h"
 #include "clock/tests/tray_probe.h"
 #include "tests/support/child_process.h"
@@ -226,6 +227,17 @@ TEST_F(StatusPanelTest, ClickedEntriesRunTheirCommandsAndTheNoticesArrive) {
   EXPECT_NE(Ini().find("有影无形=0"), std::string::npos) << Ini();
   EXPECT_NE(Ini().find("显示时钟=1"), std::string::npos) << Ini();
 
+  // The seventh entry opens the calendar, as the clock's own menu does.
+  const auto calendar = [] {
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* c = dynamic_cast<KivoCalendarWindow*>(w); c && c->IsShown()) return c;
+    return static_cast<KivoCalendarWindow*>(nullptr);
+  };
+  ASSERT_TRUE(Click(panel, 7));
+  ASSERT_TRUE(PumpUntil([&] { return calendar() != nullptr; }));
+  calendar()->Destroy();
+  Pump(50);
+
   // An entry that does not exist is refused and changes nothing.
   std::string error;
   const std::string path = MenuPath(panel);
@@ -260,7 +272,7 @@ TEST_F(StatusPanelTest, APanelThatComesOrGoesLaterMovesTheIcon) {
   ASSERT_TRUE(restarted.Ready());
   EXPECT_TRUE(PumpUntil([&] { return !restarted.Registered().empty(); }));
   EXPECT_TRUE(PumpUntil([&] { return !XEmbedIconShown(); }));
-  EXPECT_EQ(ReadMenu(restarted).entries.size(), 11u);
+  EXPECT_EQ(ReadMenu(restarted).entries.size(), 12u);
 }
 
 TEST(StatusProgram, WithATrayASecondStartLeavesTheHiddenClockAsItIs) {
