@@ -2,7 +2,6 @@
 
 #include "clock/remind/remind_editor.h"
 #include "core/lunar.h"
-#include "core/remind/due_groups.h"
 #include "core/remind/reminder_form.h"
 #include "core/remind/task_store.h"
 #include "core/translate.h"
@@ -255,10 +254,7 @@ void KivoMonthGrid::OnKey(wxKeyEvent& event) {
       return;
   }
   if (!onSelect) return;
-  kivo::LocalDate day = m_selected;
-  for (int n = 0; n < std::abs(days); ++n)
-    day = days > 0 ? day.NextDay() : kivo::DateOfStamp(kivo::StampOf(day, 0) - kivo::kMinutesPerDay);
-  onSelect(day);
+  onSelect(kivo::DaysAfter(m_selected, days));
 }
 
 // ---------------------------------------------------------------------------
@@ -277,16 +273,22 @@ KivoCalendarWindow::KivoCalendarWindow(wxWindow* parent, kivo::Prompts* prompts)
   // A panel gives the window the dialog's ground colour and keyboard travel.
   auto* panel =
       new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, wxS("ID_PANEL"));
-  const auto button = [&](const wxString& label, const char* name, const wxString& tip = wxString()) {
-    auto* b = new wxButton(panel, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT,
-                           wxDefaultValidator, name);
-    if (!tip.empty()) b->SetToolTip(tip);
+  const auto button = [&](const wxString& label, const char* name, long style = 0) {
+    return new wxButton(panel, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, style, wxDefaultValidator,
+                        name);
+  };
+  // The arrows: square buttons that say what they do when pointed at.
+  const auto arrow = [&](const wxString& label, const char* name, const wxString& tip) {
+    wxButton* b = button(label, name, wxBU_EXACTFIT);
+    b->SetToolTip(tip);
+    const wxSize best = b->GetBestSize();
+    b->SetMinSize(wxSize(std::max(best.x, best.y), best.y));
     return b;
   };
-  wxButton* previousYear = button(wxS("«"), "ID_BUTTON_PREV_YEAR", KivoTr("上一年"));
-  wxButton* previousMonth = button(wxS("‹"), "ID_BUTTON_PREV_MONTH", KivoTr("上个月"));
-  wxButton* nextMonth = button(wxS("›"), "ID_BUTTON_NEXT_MONTH", KivoTr("下个月"));
-  wxButton* nextYear = button(wxS("»"), "ID_BUTTON_NEXT_YEAR", KivoTr("下一年"));
+  wxButton* previousYear = arrow(wxS("«"), "ID_BUTTON_PREV_YEAR", KivoTr("上一年"));
+  wxButton* previousMonth = arrow(wxS("‹"), "ID_BUTTON_PREV_MONTH", KivoTr("上个月"));
+  wxButton* nextMonth = arrow(wxS("›"), "ID_BUTTON_NEXT_MONTH", KivoTr("下个月"));
+  wxButton* nextYear = arrow(wxS("»"), "ID_BUTTON_NEXT_YEAR", KivoTr("下一年"));
   wxButton* today = button(KivoTr("今天"), "ID_BUTTON_TODAY");
   m_title = new wxStaticText(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                              wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE, wxS("ID_STATICTEXT_MONTH"));
@@ -344,6 +346,10 @@ KivoCalendarWindow::KivoCalendarWindow(wxWindow* parent, kivo::Prompts* prompts)
   Bind(
       wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_CLOSE);
   m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, &KivoCalendarWindow::OnDayActivated, this);
+  m_list->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    event.Skip();
+    CallAfter([this] { FitDayColumns(); });
+  });
   m_grid->onSelect = [this](const kivo::LocalDate& day) { Select(day); };
   m_grid->onActivate = [this](const kivo::LocalDate& day) { AddReminderOn(day); };
   // Coming back to the window shows what changed meanwhile (the manager, the
@@ -358,7 +364,7 @@ KivoCalendarWindow::KivoCalendarWindow(wxWindow* parent, kivo::Prompts* prompts)
   m_today = Today();
   Select(m_today);
   // Room for a few reminders, and for every column of the longest.
-  kivo::FitListToTexts(m_list, kColumnWidths, wxSize(-1, m_list->GetCharHeight() * 8));
+  kivo::FitListToTexts(m_list, kColumnWidths, wxSize(-1, m_list->GetCharHeight() * 6));
   whole->SetSizeHints(this);
   // The toolkit measures texts in the screen's resolution only once the
   // window is shown.
@@ -435,9 +441,16 @@ void KivoCalendarWindow::ShowDay() {
     const long item = m_list->InsertItem(k++, kivo::FormatTaskTime(r.minute / 60, r.minute % 60));
     m_list->SetItem(item, kContent, kivo::ContentText(r.row));
   }
-  kivo::FitColumns(m_list, kColumnWidths);
+  FitDayColumns();
   // A longer date or lunar line may need more room.
   if (IsShown()) FitToContent();
+}
+
+void KivoCalendarWindow::FitDayColumns() {
+  kivo::FitColumns(m_list, kColumnWidths);
+  // The reminder's text takes what the list has left.
+  const int rest = m_list->GetClientSize().x - m_list->GetColumnWidth(kTime);
+  if (rest > m_list->GetColumnWidth(kContent)) m_list->SetColumnWidth(kContent, rest);
 }
 
 void KivoCalendarWindow::FitToContent() {

@@ -98,6 +98,9 @@ class KivoCalendarWindow : public wxFrame {
   // they need more room than it has.
   void FitToContent();
   void ShowDay();
+  // The day list's columns as wide as their texts, the last one filling the
+  // list.
+  void FitDayColumns();
   void Step(int months);
   void OnDayActivated(wxListEvent& event);
   void OnMinute();

@@ -1,5 +1,6 @@
 #include "core/remind/month_view.h"
 
+#include "core/civil_date.h"
 #include "core/lunar.h"
 #include "core/remind/due_groups.h"
 
@@ -45,7 +46,7 @@ MonthGrid BuildMonthGrid(int year, int month, int firstWeekday, const LocalDate&
   grid.firstWeekday = firstWeekday;
   const LocalDate first{year, month, 1};
   const int lead = (first.Weekday() - firstWeekday + 7) % 7;
-  LocalDate day = DateOfStamp(StampOf(first, 0) - lead * kMinutesPerDay);
+  LocalDate day = DaysAfter(first, -lead);
   for (int i = 0; i < MonthGrid::kRows * 7; ++i, day = day.NextDay()) {
     MonthCell cell;
     cell.date = day;
@@ -69,6 +70,11 @@ std::vector<DayReminder> RemindersOn(const std::vector<TaskRecord>& rows, const 
   std::stable_sort(out.begin(), out.end(),
                    [](const DayReminder& a, const DayReminder& b) { return a.minute < b.minute; });
   return out;
+}
+
+LocalDate DaysAfter(const LocalDate& day, long long days) {
+  const CivilDate d = CivilFromDays(day.DaysSinceEpoch() + days);
+  return {d.year, d.month, d.day};
 }
 
 LocalDate ShiftMonths(const LocalDate& day, int delta) {

@@ -68,6 +68,9 @@ struct DayReminder {
 // order given).
 std::vector<DayReminder> RemindersOn(const std::vector<TaskRecord>& rows, const LocalDate& day);
 
+// The day that many days later (earlier when negative).
+LocalDate DaysAfter(const LocalDate& day, long long days);
+
 // The month before or after (delta months away), and the day to select in it:
 // the same day of the month, or the month's last day when it is shorter.
 LocalDate ShiftMonths(const LocalDate& day, int delta);

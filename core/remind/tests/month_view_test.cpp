@@ -188,20 +188,22 @@ TEST(MonthViewTest, MonthStepsKeepTheDayWhereTheMonthHasIt) {
     SCOPED_TRACE(Text(r.from) + " " + std::to_string(r.delta));
     EXPECT_EQ(Text(ShiftMonths(r.from, r.delta)), Text(r.to));
   }
+  EXPECT_EQ(Text(DaysAfter({2024, 2, 28}, 2)), "2024-03-01");
+  EXPECT_EQ(Text(DaysAfter({2027, 1, 1}, -1)), "2026-12-31");
+  EXPECT_EQ(Text(DaysAfter({2026, 12, 15}, -7)), "2026-12-08");
 }
 
-// With the lunar core: the lunar line under the day, festivals and terms
-// singled out (dates of 2026 from the Hong Kong Observatory's calendar).
+// The lunar line under the day, festivals and solar terms singled out (the
+// core's own tables are checked in its tests; 2026's new year is 17 February).
 TEST(MonthViewTest, CellsCarryTheLunarText) {
-  if (!LunarDateOf(2026, 2, 17)) GTEST_SKIP() << "no lunar core in this build";
   const MonthGrid g = BuildMonthGrid(2026, 2, 1, {2026, 2, 1}, {});
   const struct {
     LocalDate day;
     const char* text;
     bool special;
   } rows[] = {
-      {{2026, 2, 4}, "立春", true},   {{2026, 2, 16}, "除夕", true}, {{2026, 2, 17}, "春节", true},
-      {{2026, 2, 18}, "初二", false}, {{2026, 3, 3}, "元宵", true},
+      {{2026, 2, 4}, "立春", true},  {{2026, 2, 16}, "除夕", true},  {{2026, 2, 17}, "春节", true},
+      {{2026, 2, 18}, "雨水", true}, {{2026, 2, 19}, "初三", false}, {{2026, 3, 3}, "元宵", true},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(Text(r.day));
