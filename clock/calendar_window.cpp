@@ -324,11 +324,17 @@ KivoCalendarWindow::KivoCalendarWindow(wxWindow* parent, kivo::Prompts* prompts)
   navigation->Add(nextYear, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 2 * space);
   navigation->Add(today, 0, wxALIGN_CENTER_VERTICAL);
   top->Add(navigation, 0, wxEXPAND | wxALL, space);
-  top->Add(m_grid, 1, wxEXPAND | wxLEFT | wxRIGHT, space);
-  top->Add(m_dayText, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, space);
-  top->Add(m_lunarText, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, space / 2);
-  top->Add(m_list, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, space);
-  top->Add(add, 0, wxALL, space);
+  // The selected day beside the month: screens have more room across than
+  // down, also at large text scales.
+  auto* body = new wxBoxSizer(wxHORIZONTAL);
+  body->Add(m_grid, 1, wxEXPAND | wxRIGHT, space);
+  auto* day = new wxBoxSizer(wxVERTICAL);
+  day->Add(m_dayText, 0, wxEXPAND | wxTOP, space);
+  day->Add(m_lunarText, 0, wxEXPAND | wxTOP, space / 2);
+  day->Add(m_list, 1, wxEXPAND | wxTOP, space);
+  day->Add(add, 0, wxTOP, space);
+  body->Add(day, 0, wxEXPAND);
+  top->Add(body, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, space);
   panel->SetSizer(top);
   auto* whole = new wxBoxSizer(wxVERTICAL);
   whole->Add(panel, 1, wxEXPAND);
@@ -348,7 +354,7 @@ KivoCalendarWindow::KivoCalendarWindow(wxWindow* parent, kivo::Prompts* prompts)
   m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, &KivoCalendarWindow::OnDayActivated, this);
   m_list->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
     event.Skip();
-    CallAfter([this] { FitDayColumns(); });
+    CallAfter([this] { FillDayList(); });
   });
   m_grid->onSelect = [this](const kivo::LocalDate& day) { Select(day); };
   m_grid->onActivate = [this](const kivo::LocalDate& day) { AddReminderOn(day); };
@@ -363,8 +369,6 @@ KivoCalendarWindow::KivoCalendarWindow(wxWindow* parent, kivo::Prompts* prompts)
 
   m_today = Today();
   Select(m_today);
-  // Room for a few reminders, and for every column of the longest.
-  kivo::FitListToTexts(m_list, kColumnWidths, wxSize(-1, m_list->GetCharHeight() * 6));
   whole->SetSizeHints(this);
   // The toolkit measures texts in the screen's resolution only once the
   // window is shown.
@@ -413,7 +417,9 @@ void KivoCalendarWindow::ShowToday() {
 }
 
 void KivoCalendarWindow::Step(int months) {
-  Select(kivo::ShiftMonths(m_selected, months));
+  const kivo::LocalDate day = kivo::ShiftMonths(m_selected, months);
+  // Within the years the date pickers and the day count take.
+  if (day.year >= 1 && day.year <= 9999) Select(day);
 }
 
 void KivoCalendarWindow::Reload() {
@@ -447,9 +453,16 @@ void KivoCalendarWindow::ShowDay() {
 }
 
 void KivoCalendarWindow::FitDayColumns() {
-  kivo::FitColumns(m_list, kColumnWidths);
-  // The reminder's text takes what the list has left.
-  const int rest = m_list->GetClientSize().x - m_list->GetColumnWidth(kTime);
+  // Room for a few reminders, and for every column of the longest.
+  kivo::FitListToTexts(m_list, kColumnWidths, wxSize(-1, m_list->GetCharHeight() * 4));
+  FillDayList();
+}
+
+void KivoCalendarWindow::FillDayList() {
+  // The reminder's text takes what the list has left beside the room of a
+  // scroll bar, so that the columns never ask for a wider list.
+  const int rest = m_list->GetClientSize().x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_list) -
+                   m_list->GetColumnWidth(kTime);
   if (rest > m_list->GetColumnWidth(kContent)) m_list->SetColumnWidth(kContent, rest);
 }
 

@@ -98,9 +98,11 @@ class KivoCalendarWindow : public wxFrame {
   // they need more room than it has.
   void FitToContent();
   void ShowDay();
-  // The day list's columns as wide as their texts, the last one filling the
-  // list.
+  // The day list's columns as wide as their texts and the list as wide as
+  // its columns, then FillDayList.
   void FitDayColumns();
+  // The last column filling the list.
+  void FillDayList();
   void Step(int months);
   void OnDayActivated(wxListEvent& event);
   void OnMinute();
