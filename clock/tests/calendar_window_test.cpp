@@ -160,6 +160,20 @@ TEST_F(CalendarWindowTest, TheMonthAndTheDayListComeFromTheReminderFile) {
   ClickDay(c->Grid(), {2027, 1, 4}, wxEVT_LEFT_DOWN);
   EXPECT_EQ(c->Title(), wxString::FromUTF8("2027年1月"));
   EXPECT_EQ(ListText(c->DayList()), (std::vector<std::string>{"09:30 周会"}));
+
+  // The arrow keys move the selection, across months too.
+  const auto key = [&](int code) {
+    wxKeyEvent e(wxEVT_KEY_DOWN);
+    e.m_keyCode = code;
+    Send(c->Grid(), e);
+  };
+  key(WXK_UP);
+  key(WXK_LEFT);
+  EXPECT_EQ(c->Grid()->Selected(), (kivo::LocalDate{2026, 12, 27}));
+  EXPECT_EQ(c->Title(), wxString::FromUTF8("2026年12月"));
+  key(WXK_DOWN);
+  key(WXK_RIGHT);
+  EXPECT_EQ(c->Grid()->Selected(), (kivo::LocalDate{2027, 1, 4}));
 }
 
 TEST_F(CalendarWindowTest, ADoubleClickedDayOrAddOpensTheEditorOnThatDay) {
@@ -204,6 +218,13 @@ TEST_F(CalendarWindowTest, ADoubleClickedDayOrAddOpensTheEditorOnThatDay) {
   EXPECT_EQ(std::tie(seen.year, seen.month, seen.day), std::make_tuple(2027, 3, 31));
   ASSERT_EQ(c->DayReminders().size(), 1u);
 
+  // Enter on the selected day does what a double-click does.
+  wxKeyEvent enter(wxEVT_KEY_DOWN);
+  enter.m_keyCode = WXK_RETURN;
+  Send(c->Grid(), enter);
+  ASSERT_EQ(editors, 3);
+  EXPECT_EQ(std::tie(seen.year, seen.month, seen.day), std::make_tuple(2027, 3, 31));
+
   // A double-clicked reminder of the list opens it to be changed.
   c->runEditor = [&](KivoSetRemind& e) {
     ++editors;
@@ -214,6 +235,6 @@ TEST_F(CalendarWindowTest, ADoubleClickedDayOrAddOpensTheEditorOnThatDay) {
   activated.m_itemIndex = 0;
   activated.SetEventObject(c->DayList());
   c->DayList()->ProcessWindowEvent(activated);
-  EXPECT_EQ(editors, 3);
+  EXPECT_EQ(editors, 4);
   EXPECT_EQ(title, wxString::FromUTF8("修改提醒"));
 }
