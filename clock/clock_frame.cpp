@@ -1,6 +1,7 @@
 #include "clock/clock_frame.h"
 
 #include "clock/about_dialog.h"
+#include "clock/calendar_window.h"
 #include "clock/options_dialog.h"
 #include "clock/remind/remind_manager.h"
 #include "core/net_time_notice.h"
@@ -98,6 +99,7 @@ void KivoClockFrame::BuildMenu() {
   m_itemShowClock = add(KivoTr("显示时钟(&C)"), wxITEM_CHECK);
   m_itemOption = add(KivoTr("选项(&O)"), wxITEM_NORMAL);
   m_itemRemind = add(KivoTr("提醒管理(&R)"), wxITEM_NORMAL);
+  m_itemCalendar = add(KivoTr("日历(&L)"), wxITEM_NORMAL);
   m_itemCopyDate = add(KivoTr("复制日期(&D)"), wxITEM_NORMAL);
   m_itemCopyTime = add(KivoTr("复制时间(&i)"), wxITEM_NORMAL);
   m_itemNetTime = add(KivoTr("校时(&S)"), wxITEM_NORMAL);
@@ -114,6 +116,7 @@ void KivoClockFrame::BuildMenu() {
   Bind(wxEVT_MENU, &KivoClockFrame::OnMenuAbout, this, m_itemAbout->GetId());
   Bind(wxEVT_MENU, &KivoClockFrame::OnMenuOption, this, m_itemOption->GetId());
   Bind(wxEVT_MENU, &KivoClockFrame::OnMenuRemind, this, m_itemRemind->GetId());
+  Bind(wxEVT_MENU, &KivoClockFrame::OnMenuCalendar, this, m_itemCalendar->GetId());
   Bind(wxEVT_MENU, &KivoClockFrame::OnMenuExit, this, m_itemExit->GetId());
 }
 
@@ -298,4 +301,8 @@ void KivoClockFrame::OnClose(wxCloseEvent&) {
 void KivoClockFrame::OnMenuRemind(wxCommandEvent&) {
   KivoRemindManager manager(this);
   manager.ShowModal();
+}
+
+void KivoClockFrame::OnMenuCalendar(wxCommandEvent&) {
+  KivoCalendarWindow::Open(this)->onRemindersChanged = [this] { LoadSchedule(); };
 }

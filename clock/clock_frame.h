@@ -65,6 +65,7 @@ class KivoClockFrame : public wxFrame {
   wxMenuItem* ItemAbout() const { return m_itemAbout; }
   wxMenuItem* ItemOption() const { return m_itemOption; }
   wxMenuItem* ItemRemind() const { return m_itemRemind; }
+  wxMenuItem* ItemCalendar() const { return m_itemCalendar; }
 
   // Runs the per-tick work as the timer does (tests call it directly).
   void Tick();
@@ -110,6 +111,7 @@ class KivoClockFrame : public wxFrame {
   void OnMenuCopyTime(wxCommandEvent& event);
   void OnMenuAbout(wxCommandEvent& event);
   void OnMenuRemind(wxCommandEvent& event);
+  void OnMenuCalendar(wxCommandEvent& event);
 
   std::tm m_tm{};
   time_t m_now = 0;
@@ -125,6 +127,7 @@ class KivoClockFrame : public wxFrame {
   wxMenuItem* m_itemNetTime = nullptr;
   wxMenu m_menu;
   wxMenuItem* m_itemRemind = nullptr;
+  wxMenuItem* m_itemCalendar = nullptr;
   wxMenuItem* m_itemExit = nullptr;
   wxMenuItem* m_itemTopmost = nullptr;
   wxMenuItem* m_itemShowClock = nullptr;

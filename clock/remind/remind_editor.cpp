@@ -82,6 +82,11 @@ KivoSetRemind::KivoSetRemind(wxWindow* parent, int taskId)
 
 KivoSetRemind::~KivoSetRemind() = default;
 
+void KivoSetRemind::StartOn(const kivo::LocalDate& day) {
+  ShowForm(kivo::NewReminderForm(ClockNow(), day));
+  UpdateContentControls();
+}
+
 void KivoSetRemind::BuildControls() {
   const auto label = [&](wxWindow* parent, const wxString& text, const char* name) {
     return new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0, name);

@@ -36,6 +36,9 @@ class KivoSetRemind : public wxDialog {
   // The inputs as the controls hold them, and back.
   kivo::ReminderForm ReadForm() const;
   void ShowForm(const kivo::ReminderForm& form);
+  // A new reminder's inputs for that day (chosen in the calendar) in place
+  // of today's.
+  void StartOn(const kivo::LocalDate& day);
 
   // Shows the program inputs for the slider at 1, the message box at 0.
   void UpdateContentControls();

@@ -93,14 +93,15 @@ TEST_F(ClockFixture, ZoomScalesTheWindowAndHiddenClockDrawsNothing) {
       << "a hidden clock is visible";
 }
 
-TEST_F(ClockFixture, MenuHasTheElevenItemsWithCurrentChecks) {
+TEST_F(ClockFixture, MenuHasTheTwelveItemsWithCurrentChecks) {
   KivoClockFrame& f = StartClock("[选项]\n是否固定=1\n有影无形=0\n是否置顶=5\n");
   const struct {
     const char* label;
     bool check;
   } expected[] = {
       {"固定位置(&P)", true}, {"有影无形(&h)", true}, {"总在最前(&T)", true}, {"显示时钟(&C)", true},
-      {"选项(&O)", false},   {"提醒管理(&R)", false}, {"复制日期(&D)", false}, {"复制时间(&i)", false},
+      {"选项(&O)", false},   {"提醒管理(&R)", false}, {"日历(&L)", false},     {"复制日期(&D)", false},
+      {"复制时间(&i)", false},
       {"校时(&S)", false},   {"关于(&A)...", false},  {"退出(&x)", false},
   };
   const auto& items = f.Host().Menu().GetMenuItems();

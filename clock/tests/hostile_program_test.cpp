@@ -166,7 +166,7 @@ TEST_F(HostileProgramTest, ASettingsFileOverTheLimitIsToldOnceAndNeverCut) {
   EXPECT_TRUE(WaitFor([&] { return toldOfSettings() == 1; })) << "the user was not told";
   MenuItem(window, 1);  // 固定位置(&P): saves at once
   SleepMs(1000);
-  MenuItem(window, 11);  // 退出(&x): saves the position on the way out
+  MenuItem(window, 12);  // 退出(&x): saves the position on the way out
   EXPECT_NE(clock->Wait(10000), -1000) << "the clock did not end";
   EXPECT_TRUE(ReadFile(work / "KivoConfig.ini") == ini) << "the settings file was changed";
   EXPECT_EQ(toldOfSettings(), 1) << "told more than once";

@@ -48,7 +48,7 @@ bool Click(StatusWatcher& panel, const std::string& service, int id) {
 }
 
 const std::vector<std::string> kSourceMenu = {
-    "固定位置(_P)", "有影无形(_h)", "总在最前(_T)", "显示时钟(_C)", "选项(_O)", "提醒管理(_R)",
+    "固定位置(_P)", "有影无形(_h)", "总在最前(_T)", "显示时钟(_C)", "选项(_O)", "提醒管理(_R)", "日历(_L)",
     "复制日期(_D)", "复制时间(_i)", "校时(_S)",     "关于(_A)...",  "退出(_x)",
 };
 
@@ -73,7 +73,7 @@ TEST(LanguageProgramTest, MenuAndNoticesSpeakTheUsersLanguage) {
   } rows[] = {
       {"Traditional Chinese by LANGUAGE",
        {{"LANGUAGE", "zh_TW"}, {"LANG", "zh_CN.UTF-8"}},
-       {"固定位置(_P)", "有影無形(_h)", "總在最前(_T)", "顯示時鐘(_C)", "選項(_O)", "提醒管理(_R)",
+       {"固定位置(_P)", "有影無形(_h)", "總在最前(_T)", "顯示時鐘(_C)", "選項(_O)", "提醒管理(_R)", "日曆(_L)",
         "複製日期(_D)", "複製時間(_i)", "校時(_S)", "關於(_A)...", "結束(_x)"},
        {{"溫馨提示：", "時鐘已設定為有影無形，您可以在這裡開啟選單。"},
         {"溫馨提示：", "時鐘已隱藏，您可以在這裡開啟選單。"},
@@ -81,7 +81,7 @@ TEST(LanguageProgramTest, MenuAndNoticesSpeakTheUsersLanguage) {
       {"Japanese by LANG, locale not generated",
        {{"LANG", "ja_JP.UTF-8"}},
        {"位置を固定(_P)", "クリック透過(_h)", "常に最前面に表示(_T)", "時計を表示(_C)", "オプション(_O)",
-        "リマインダーの管理(_R)", "日付をコピー(_D)", "時刻をコピー(_i)", "時刻合わせ(_S)",
+        "リマインダーの管理(_R)", "カレンダー(_L)", "日付をコピー(_D)", "時刻をコピー(_i)", "時刻合わせ(_S)",
         "バージョン情報(_A)...", "終了(_x)"},
        {{"ヒント：", "時計をクリック透過にしました。ここからメニューを開けます。"},
         {"ヒント：", "時計を非表示にしました。ここからメニューを開けます。"},
@@ -89,7 +89,7 @@ TEST(LanguageProgramTest, MenuAndNoticesSpeakTheUsersLanguage) {
       {"English by LANGUAGE list",
        {{"LANGUAGE", "en_GB:en"}, {"LC_MESSAGES", "en_US.UTF-8"}},
        {"Fixed _Position", "Click-t_hrough", "Always on _Top", "Show _Clock", "_Options...", "_Reminders...",
-        "Copy _Date", "Copy T_ime", "_Set Time from Network", "_About...", "E_xit"},
+        "Ca_lendar", "Copy _Date", "Copy T_ime", "_Set Time from Network", "_About...", "E_xit"},
        {{"Note:", "The clock is now click-through. You can open its menu here."},
         {"Note:", "The clock is hidden. You can open its menu here."},
         {"Success:", "The time was set from the network."}}},

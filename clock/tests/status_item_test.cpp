@@ -3,6 +3,7 @@
 // the bus and clicks its entries, as a desktop panel does. The display also
 // has an XEmbed tray, which holds the icon while no such panel is there.
 
+#include "clock/calendar_window.h"
 #include "clock/tests/clock_fixture.h"
 #include "clock/tests/tray_probe.h"
 #include "tests/support/child_process.h"
@@ -144,7 +145,7 @@ TEST_F(StatusPanelTest, PanelGetsTheIconTitleAndTheMenuWithTheMarksOfTheSettings
   g_variant_unref(pixmaps);
   EXPECT_TRUE(found32);
 
-  // The eleven entries in order, their mnemonics as the bus writes them.
+  // The twelve entries in order, their mnemonics as the bus writes them.
   const struct {
     const char* label;
     wxMenuItem* item;
@@ -153,6 +154,7 @@ TEST_F(StatusPanelTest, PanelGetsTheIconTitleAndTheMenuWithTheMarksOfTheSettings
       {"固定位置(_P)", frame->ItemFixed(), 1},      {"有影无形(_h)", frame->ItemClickThrough(), 1},
       {"总在最前(_T)", frame->ItemTopmost(), 0},    {"显示时钟(_C)", frame->ItemShowClock(), 1},
       {"选项(_O)", nullptr, -1},                    {"提醒管理(_R)", nullptr, -1},
+      {"日历(_L)", frame->ItemCalendar(), -1},
       {"复制日期(_D)", frame->ItemCopyDate(), -1},  {"复制时间(_i)", frame->ItemCopyTime(), -1},
       {"校时(_S)", nullptr, -1},                    {"关于(_A)...", frame->ItemAbout(), -1},
       {"退出(_x)", frame->ItemExit(), -1},
@@ -225,6 +227,17 @@ TEST_F(StatusPanelTest, ClickedEntriesRunTheirCommandsAndTheNoticesArrive) {
   EXPECT_NE(Ini().find("有影无形=0"), std::string::npos) << Ini();
   EXPECT_NE(Ini().find("显示时钟=1"), std::string::npos) << Ini();
 
+  // The seventh entry opens the calendar, as the clock's own menu does.
+  const auto calendar = [] {
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* c = dynamic_cast<KivoCalendarWindow*>(w); c && c->IsShown()) return c;
+    return static_cast<KivoCalendarWindow*>(nullptr);
+  };
+  ASSERT_TRUE(Click(panel, 7));
+  ASSERT_TRUE(PumpUntil([&] { return calendar() != nullptr; }));
+  calendar()->Destroy();
+  Pump(50);
+
   // An entry that does not exist is refused and changes nothing.
   std::string error;
   const std::string path = MenuPath(panel);
@@ -259,7 +272,7 @@ TEST_F(StatusPanelTest, APanelThatComesOrGoesLaterMovesTheIcon) {
   ASSERT_TRUE(restarted.Ready());
   EXPECT_TRUE(PumpUntil([&] { return !restarted.Registered().empty(); }));
   EXPECT_TRUE(PumpUntil([&] { return !XEmbedIconShown(); }));
-  EXPECT_EQ(ReadMenu(restarted).entries.size(), 11u);
+  EXPECT_EQ(ReadMenu(restarted).entries.size(), 12u);
 }
 
 TEST(StatusProgram, WithATrayASecondStartLeavesTheHiddenClockAsItIs) {

@@ -26,6 +26,12 @@ LocalDate DateOfStamp(MinuteStamp stamp) {
   return {date.year, date.month, date.day};
 }
 
+int DueMinuteOn(const TaskRecord& row, const LocalDate& day) {
+  int hour, minute;
+  if (!ParseTaskTime(row.taskTime.utf8_string(), hour, minute) || !IsDueOn(row, day)) return -1;
+  return hour * 60 + minute;
+}
+
 namespace {
 
 // Gathers the groups of one day in a range of minutes, and a few after it,
@@ -36,11 +42,9 @@ class DayCollector {
       : m_day(day), m_first(first), m_last(last), m_ahead(ahead) {}
 
   void Add(const TaskRecord& row) {
-    int hour, minute;
-    if (!ParseTaskTime(row.taskTime.utf8_string(), hour, minute)) return;
-    const int at = hour * 60 + minute;
-    if (at < m_first || (at > m_last && (m_ahead == 0 || (Full() && at > m_groups.rbegin()->first))) ||
-        !IsDueOn(row, m_day))
+    const int at = DueMinuteOn(row, m_day);
+    if (at < 0 || at < m_first ||
+        (at > m_last && (m_ahead == 0 || (Full() && at > m_groups.rbegin()->first))))
       return;
     m_groups[at].push_back({row.taskType, row.taskContent});
     if (at > m_last && Later() > m_ahead) m_groups.erase(std::prev(m_groups.end()));

@@ -51,6 +51,11 @@ struct DueBatch {
   std::vector<DueGroup> groups;
 };
 
+// The minute of the day at which a row fires on day: -1 when its rule does
+// not match that day or its TaskTime does not read as a valid time (a row
+// written "8:31" fires at 08:31).
+int DueMinuteOn(const TaskRecord& row, const LocalDate& day);
+
 // The groups due on day whose time lies in [firstMinute, lastMinute]
 // (minutes of the day), then the first `ahead` groups after lastMinute, in
 // time order. Rows whose TaskTime does not read as a valid time are skipped;

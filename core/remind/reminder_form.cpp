@@ -92,14 +92,18 @@ int StepTimeBox(TimeBox box, int value, bool up) {
 }
 
 ReminderForm NewReminderForm(const std::tm& now) {
+  return NewReminderForm(now, LocalDate::FromTm(now));
+}
+
+ReminderForm NewReminderForm(const std::tm& now, const LocalDate& day) {
   ReminderForm form;
   form.hour = wxString::Format("%d", now.tm_hour);
   form.minute = wxString::Format("%d", (now.tm_min + 1) % 60);
-  form.year = form.startYear = now.tm_year + 1900;
-  form.month = form.startMonth = now.tm_mon + 1;
-  form.day = form.startDay = now.tm_mday;
-  form.monthDay = form.yearDay = now.tm_mday;
-  form.yearMonth = now.tm_mon + 1;
+  form.year = form.startYear = day.year;
+  form.month = form.startMonth = day.month;
+  form.day = form.startDay = day.day;
+  form.monthDay = form.yearDay = day.day;
+  form.yearMonth = day.month;
   return form;
 }
 

@@ -3,6 +3,7 @@
 // of the manager's list shows, how the spin button steps a time box, what an
 // editor's inputs read as when a row is loaded, and which row they save.
 
+#include "core/remind/due_rule.h"
 #include "core/remind/task_record.h"
 
 #include <wx/string.h>
@@ -62,6 +63,9 @@ struct ReminderForm {
 // (wrapping to 0 without touching the hour), today on both date pickers and
 // today's month and day on the monthly and yearly pages.
 ReminderForm NewReminderForm(const std::tm& now);
+// The same for a reminder on another day (the calendar's chosen day): that
+// day in place of today.
+ReminderForm NewReminderForm(const std::tm& now, const LocalDate& day);
 
 // Puts a stored row into the form: time, the page of its rule with that
 // rule's values, the content. A rule outside 0..4 leaves the page and the

@@ -11,6 +11,7 @@
 // there as a picture.
 
 #include "clock/about_dialog.h"
+#include "clock/calendar_window.h"
 #include "clock/frame_host.h"
 #include "clock/options_dialog.h"
 #include "clock/remind/remind_editor.h"
@@ -275,6 +276,12 @@ TEST_F(DialogLayout, EveryDialogInThisLocale) {
                          }});
     Inspect(editor, "reminder editor", views);
     editor->Destroy();
+  }
+  {
+    auto* calendar = new KivoCalendarWindow(frame);
+    Inspect(calendar, "calendar",
+            {{"month"}, {"a day with reminders", [&] { calendar->Select({2026, 12, 28}); }}});
+    calendar->Destroy();
   }
   {
     auto* about = new KivoAboutDialog(frame, wxID_ANY);

@@ -152,6 +152,22 @@ TEST(NewReminderFormTest, StartsAtTheNextMinuteOfToday) {
   }
 }
 
+TEST(NewReminderFormTest, AChosenDayTakesTodaysPlaceOnEveryPage) {
+  // Chosen in the calendar: the time is still the clock's next minute.
+  ReminderForm f = NewReminderForm(At(2024, 1, 31, 23, 59), LocalDate{2025, 2, 28});
+  EXPECT_EQ(f.hour, "23");
+  EXPECT_EQ(f.minute, "0");
+  EXPECT_EQ(std::tie(f.year, f.month, f.day), std::make_tuple(2025, 2, 28));
+  EXPECT_EQ(std::tie(f.startYear, f.startMonth, f.startDay), std::make_tuple(2025, 2, 28));
+  EXPECT_EQ(f.monthDay, 28);
+  EXPECT_EQ(std::tie(f.yearMonth, f.yearDay), std::make_tuple(2, 28));
+  f.message = "x";
+  TaskRecord row;
+  ASSERT_EQ(BuildTaskRecord(f, row), FormProblem::None);
+  EXPECT_EQ(row.taskDate, "2025-02-28");
+  EXPECT_EQ(row.taskTime, "23:00");
+}
+
 TEST(BuildTaskRecordTest, SavesTheRowOfEachPage) {
   const std::tm day = At(2009, 3, 7, 8, 4);
   const auto with = [&](auto change) { return FormWith(day, change); };
