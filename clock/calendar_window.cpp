@@ -7,7 +7,6 @@
 #include "core/translate.h"
 #include "ui/fit_columns.h"
 #include "ui/program_icon.h"
-#include "ui/standard_prompts.h"
 
 #include <wx/accel.h>
 #include <wx/button.h>
@@ -259,11 +258,10 @@ void KivoMonthGrid::OnKey(wxKeyEvent& event) {
 
 // ---------------------------------------------------------------------------
 
-KivoCalendarWindow::KivoCalendarWindow(wxWindow* parent, kivo::Prompts* prompts)
+KivoCalendarWindow::KivoCalendarWindow(wxWindow* parent)
     : wxFrame(parent, wxID_ANY, KivoTr("日历"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE,
               wxS("KivoCalendar")),
-      runEditor([](KivoSetRemind& editor) { return editor.ShowModal(); }),
-      m_prompts(kivo::PromptsOr(prompts, this, m_ownPrompts)) {
+      runEditor([](KivoSetRemind& editor) { return editor.ShowModal(); }) {
   SetIcons(kivo::ProgramIcons());
   m_firstWeekday = kivo::FirstWeekdayOf(kivo::UserTimeLocale([](const char* name) {
     const char* value = std::getenv(name);
@@ -485,7 +483,7 @@ void KivoCalendarWindow::FitToContent() {
 void KivoCalendarWindow::AddReminderOn(kivo::LocalDate day) {
   // A copy: the day may be a cell of the grid that selecting it rebuilds.
   if (day != m_selected) Select(day);
-  KivoSetRemind editor(this, 0, &m_prompts);
+  KivoSetRemind editor(this, 0);
   editor.StartOn(day);
   if (runEditor(editor) != wxID_OK) return;
   Reload();
@@ -493,7 +491,7 @@ void KivoCalendarWindow::AddReminderOn(kivo::LocalDate day) {
 }
 
 void KivoCalendarWindow::EditReminder(int id) {
-  KivoSetRemind editor(this, id, &m_prompts);
+  KivoSetRemind editor(this, id);
   if (runEditor(editor) != wxID_OK) return;
   Reload();
   if (onRemindersChanged) onRemindersChanged();

@@ -8,7 +8,6 @@
 // One window per clock: KivoCalendarWindow::Open shows it, or raises it when
 // it is already open.
 
-#include "core/prompts.h"
 #include "core/remind/month_view.h"
 
 #include <wx/frame.h>
@@ -64,8 +63,7 @@ class KivoMonthGrid : public wxPanel {
 
 class KivoCalendarWindow : public wxFrame {
  public:
-  // prompts answers in place of the user when given (tests).
-  explicit KivoCalendarWindow(wxWindow* parent, kivo::Prompts* prompts = nullptr);
+  explicit KivoCalendarWindow(wxWindow* parent);
   ~KivoCalendarWindow() override;
 
   // The parent's calendar window, made when it has none, shown on today's
@@ -107,8 +105,6 @@ class KivoCalendarWindow : public wxFrame {
   void OnDayActivated(wxListEvent& event);
   void OnMinute();
 
-  std::unique_ptr<kivo::Prompts> m_ownPrompts;
-  kivo::Prompts& m_prompts;
   int m_firstWeekday = 0;
   kivo::LocalDate m_selected;
   kivo::LocalDate m_today;

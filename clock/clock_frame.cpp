@@ -304,5 +304,5 @@ void KivoClockFrame::OnMenuRemind(wxCommandEvent&) {
 }
 
 void KivoClockFrame::OnMenuCalendar(wxCommandEvent&) {
-  KivoCalendarWindow::Open(this)->onRemindersChanged = [this] { LoadSchedule(); };
+  KivoCalendarWindow::Open(this)->onRemindersChanged = [this] { m_reminders.Reload(); };
 }

@@ -77,7 +77,7 @@ class CalendarWindowTest : public ClockFixture {
 }  // namespace
 
 TEST_F(CalendarWindowTest, TheMenuItemOpensOneWindowOnTodaysMonth) {
-  EXPECT_EQ(frame->Menu().FindItemByPosition(6), frame->ItemCalendar());
+  EXPECT_EQ(frame->Host().Menu().FindItemByPosition(6), frame->ItemCalendar());
   KivoCalendarWindow* c = OpenFromMenu();
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->GetTitle(), wxString::FromUTF8("日历"));
