@@ -61,7 +61,7 @@ void ComposeTick(benchmark::State& state, const char* theme) {
   kivo::bench::AllocationCounter allocations(state);
   for (auto _ : state) {
     tm.tm_sec = (tm.tm_sec + 1) % 60;
-    composer.Recycle(composer.Compose(skin, bg, 1.0, kivo::ClockTexts(skin, tm)));
+    benchmark::DoNotOptimize(composer.Update(skin, bg, 1.0, kivo::ClockTexts(skin, tm)));
   }
 }
 

@@ -10,7 +10,30 @@ const uint32_t* Row(const Picture& p, int y) {
   return reinterpret_cast<const uint32_t*>(p.Data() + static_cast<size_t>(y) * p.Stride());
 }
 
+bool IsEmpty(const PixelRect& r) {
+  return r.width <= 0 || r.height <= 0;
+}
+
+PixelRect Bounds(const Picture& p) {
+  return {0, 0, p.Width(), p.Height()};
+}
+
 }  // namespace
+
+PixelRect Intersection(const PixelRect& a, const PixelRect& b) {
+  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+PixelRect Union(const PixelRect& a, const PixelRect& b) {
+  if (IsEmpty(a)) return IsEmpty(b) ? PixelRect{} : b;
+  if (IsEmpty(b)) return a;
+  const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  const int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
 
 std::vector<PixelRect> OpaqueRectangles(const Picture& picture) {
   std::vector<PixelRect> rects;
@@ -53,22 +76,37 @@ bool OpacityChanged(const Picture& a, const Picture& b, const PixelRect& area) {
 }
 
 PixelRect ChangedArea(const Picture& a, const Picture& b) {
-  const int w = a.Width(), h = a.Height();
-  int top = h, bottom = -1, left = w, right = -1;
-  for (int y = 0; y < h; ++y) {
+  return ChangedArea(a, b, Bounds(a));
+}
+
+PixelRect ChangedArea(const Picture& a, const Picture& b, const PixelRect& area) {
+  const PixelRect in = Intersection(Intersection(area, Bounds(a)), Bounds(b));
+  if (IsEmpty(in)) return {};
+  int top = in.y + in.height, bottom = -1, left = in.x + in.width, right = -1;
+  for (int y = in.y; y < in.y + in.height; ++y) {
     const uint32_t *ra = Row(a, y), *rb = Row(b, y);
-    if (std::memcmp(ra, rb, static_cast<size_t>(w) * 4) == 0) continue;
+    if (std::memcmp(ra + in.x, rb + in.x, static_cast<size_t>(in.width) * 4) == 0) continue;
     top = std::min(top, y);
     bottom = y;
-    int x = 0;
+    int x = in.x;
     while (ra[x] == rb[x]) ++x;
     left = std::min(left, x);
-    x = w - 1;
+    x = in.x + in.width - 1;
     while (ra[x] == rb[x]) --x;
     right = std::max(right, x);
   }
   if (bottom < 0) return {};
   return {left, top, right - left + 1, bottom - top + 1};
+}
+
+void CopyPixels(const Picture& from, Picture& to, const PixelRect& area) {
+  const PixelRect in = Intersection(Intersection(area, Bounds(from)), Bounds(to));
+  if (IsEmpty(in)) return;
+  uint8_t* data = to.Data();
+  for (int y = in.y; y < in.y + in.height; ++y)
+    std::memcpy(data + static_cast<size_t>(y) * to.Stride() + static_cast<size_t>(in.x) * 4,
+                Row(from, y) + in.x, static_cast<size_t>(in.width) * 4);
+  to.MarkDirty();
 }
 
 }  // namespace kivo

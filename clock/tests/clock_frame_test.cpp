@@ -99,9 +99,9 @@ TEST_F(ClockFixture, MenuHasTheElevenItemsWithCurrentChecks) {
     const char* label;
     bool check;
   } expected[] = {
-      {"固定位置(&P)", true}, {"有影无形(&h)", true}, {"总在最前(&T)", true}, {"显示时钟(&C)", true},
-      {"选项(&O)", false},   {"提醒管理(&R)", false}, {"复制日期(&D)", false}, {"复制时间(&i)", false},
-      {"校时(&S)", false},   {"关于(&A)...", false},  {"退出(&x)", false},
+      {"固定位置(&P)", true}, {"有影无形(&h)", true},  {"总在最前(&T)", true},  {"显示时钟(&C)", true},
+      {"选项(&O)", false},    {"提醒管理(&R)", false}, {"复制日期(&D)", false}, {"复制时间(&i)", false},
+      {"校时(&S)", false},    {"关于(&A)...", false},  {"退出(&x)", false},
   };
   const auto& items = f.Menu().GetMenuItems();
   ASSERT_EQ(items.size(), std::size(expected));
@@ -241,13 +241,13 @@ TEST_F(ClockFixture, TicksRedrawOnlyWhenWhatTheClockShowsChanged) {
   minutes.font.pointSize = 20;
   f.m_config.m_skin.m_elements = {minutes};
   f.Render();
-  const void* shown = kivo::platform::LayeredPicture(&f).Surface();
+  const uint64_t shown = kivo::platform::LayeredPicture(&f).Version();
   f.m_tm.tm_sec = (f.m_tm.tm_sec + 1) % 60;  // another second of the same minute
   f.RenderIfChanged();
-  EXPECT_EQ(kivo::platform::LayeredPicture(&f).Surface(), shown) << "redrawn although nothing changed";
+  EXPECT_EQ(kivo::platform::LayeredPicture(&f).Version(), shown) << "redrawn although nothing changed";
   f.m_tm.tm_min = (f.m_tm.tm_min + 1) % 60;
   f.RenderIfChanged();
-  EXPECT_NE(kivo::platform::LayeredPicture(&f).Surface(), shown) << "a new minute was not drawn";
+  EXPECT_NE(kivo::platform::LayeredPicture(&f).Version(), shown) << "a new minute was not drawn";
 }
 
 TEST_F(ClockFixture, AWorkerThatCannotStartIsReportedAndTheScheduleStays) {
