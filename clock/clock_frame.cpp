@@ -12,6 +12,7 @@
 #include "platform/launch.h"
 #include "platform/layered_window.h"
 #include "platform/notice.h"
+#include "platform/process.h"
 #include "ui/program_icon.h"
 
 #include <wx/bmpbndl.h>
@@ -171,6 +172,8 @@ void KivoClockFrame::Tick() {
   m_lastMinute = minute;
   StartHourlyChime();
   FireDueReminders();
+  // Also the first minute after start-up, which frees far more than it keeps.
+  kivo::platform::TrimFreeMemory();
 }
 
 void KivoClockFrame::OnTimer() {
