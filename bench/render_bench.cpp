@@ -52,16 +52,21 @@ void Compose(benchmark::State& state, const char* theme) {
   }
 }
 
-// What a tick composes: only the texts that changed are drawn again.
+// What a tick composes: only the texts that changed are drawn again. A
+// theme showing seconds ticks every second, one without every minute.
 void ComposeTick(benchmark::State& state, const char* theme) {
   const KivoSkin skin = ThemeSkin(theme);
   const kivo::Picture bg = kivo::Picture::LoadPng(kivo::BackgroundPath(theme, skin.m_backgroundName));
   std::tm tm = LocalNow();
+  const bool everySecond = kivo::TextsChangeWithinMinute(skin, tm);
   kivo::ClockComposer composer;
   kivo::bench::AllocationCounter allocations(state);
   for (auto _ : state) {
-    tm.tm_sec = (tm.tm_sec + 1) % 60;
-    composer.Recycle(composer.Compose(skin, bg, 1.0, kivo::ClockTexts(skin, tm)));
+    if (everySecond)
+      tm.tm_sec = (tm.tm_sec + 1) % 60;
+    else
+      tm.tm_min = (tm.tm_min + 1) % 60;
+    benchmark::DoNotOptimize(composer.Update(skin, bg, 1.0, kivo::ClockTexts(skin, tm)));
   }
 }
 
@@ -103,5 +108,6 @@ void RenderOnWindow(benchmark::State& state) {
 BENCHMARK_CAPTURE(Compose, Default, "Default")->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Compose, Paper, "Paper")->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ComposeTick, Default, "Default")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ComposeTick, Paper, "Paper")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(TimeTexts, Default, "Default")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RenderOnWindow)->Unit(benchmark::kMicrosecond);

@@ -13,6 +13,7 @@
 #include "platform/launch.h"
 #include "platform/layered_window.h"
 #include "platform/notice.h"
+#include "platform/process.h"
 #include "ui/program_icon.h"
 
 #include <wx/bmpbndl.h>
@@ -171,6 +172,8 @@ void KivoClockFrame::Tick() {
   m_lastMinute = minute;
   StartHourlyChime();
   m_reminders.Fire(true);
+  // Also the first minute after start-up, which frees far more than it keeps.
+  kivo::platform::TrimFreeMemory();
 }
 
 void KivoClockFrame::OnTimer() {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -76,7 +77,14 @@ struct HeaderThenFile {
   }
 };
 
+std::atomic<uint64_t> g_nextVersion{1};
+
 }  // namespace
+
+void Picture::Adopt(cairo_surface_t* surface) {
+  m_surface = surface;
+  m_version = g_nextVersion.fetch_add(1, std::memory_order_relaxed);
+}
 
 Picture::Picture(int width, int height) {
   if (width <= 0 || height <= 0) return;
@@ -85,19 +93,21 @@ Picture::Picture(int width, int height) {
     cairo_surface_destroy(s);
     return;
   }
-  m_surface = s;  // cairo clears new image surfaces to transparent
+  Adopt(s);  // cairo clears new image surfaces to transparent
 }
 
 Picture::~Picture() {
   if (m_surface) cairo_surface_destroy(m_surface);
 }
 
-Picture::Picture(Picture&& other) noexcept : m_surface(std::exchange(other.m_surface, nullptr)) {}
+Picture::Picture(Picture&& other) noexcept
+    : m_surface(std::exchange(other.m_surface, nullptr)), m_version(std::exchange(other.m_version, 0)) {}
 
 Picture& Picture::operator=(Picture&& other) noexcept {
   if (this != &other) {
     if (m_surface) cairo_surface_destroy(m_surface);
     m_surface = std::exchange(other.m_surface, nullptr);
+    m_version = std::exchange(other.m_version, 0);
   }
   return *this;
 }
@@ -127,7 +137,7 @@ Picture Picture::LoadPng(const std::string& path) {
     cairo_surface_destroy(s);
     return converted;
   }
-  p.m_surface = s;
+  p.Adopt(s);
   return p;
 }
 
@@ -164,7 +174,9 @@ uint8_t* Picture::Data() {
 }
 
 void Picture::MarkDirty() {
-  if (m_surface) cairo_surface_mark_dirty(m_surface);
+  if (!m_surface) return;
+  cairo_surface_mark_dirty(m_surface);
+  m_version = g_nextVersion.fetch_add(1, std::memory_order_relaxed);
 }
 
 uint8_t Picture::AlphaAt(int x, int y) const {

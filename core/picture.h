@@ -46,9 +46,15 @@ class Picture {
   // Alpha of one pixel (0 outside the picture).
   uint8_t AlphaAt(int x, int y) const;
   cairo_surface_t* Surface() const { return m_surface; }
+  // Differs between any two pictures' pixels, and for one picture after
+  // MarkDirty: what is derived from the pixels can be kept while it stays.
+  uint64_t Version() const { return m_version; }
 
  private:
+  void Adopt(cairo_surface_t* surface);
+
   cairo_surface_t* m_surface = nullptr;
+  uint64_t m_version = 0;
 };
 
 }  // namespace kivo

@@ -6,19 +6,53 @@
 namespace kivo {
 namespace {
 
-const uint32_t* Row(const Picture& p, int y) {
-  return reinterpret_cast<const uint32_t*>(p.Data() + static_cast<size_t>(y) * p.Stride());
+// Rows of a picture's pixels, fetched once: each fetch of the data flushes
+// the surface, which costs more than a row's compare.
+class Rows {
+ public:
+  explicit Rows(const Picture& p) : m_data(p.Data()), m_stride(p.Stride()) {}
+  const uint32_t* operator[](int y) const {
+    return reinterpret_cast<const uint32_t*>(m_data + static_cast<size_t>(y) * m_stride);
+  }
+
+ private:
+  const uint8_t* m_data;
+  int m_stride;
+};
+
+bool IsEmpty(const PixelRect& r) {
+  return r.width <= 0 || r.height <= 0;
+}
+
+PixelRect Bounds(const Picture& p) {
+  return {0, 0, p.Width(), p.Height()};
 }
 
 }  // namespace
+
+PixelRect Intersection(const PixelRect& a, const PixelRect& b) {
+  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+PixelRect Union(const PixelRect& a, const PixelRect& b) {
+  if (IsEmpty(a)) return IsEmpty(b) ? PixelRect{} : b;
+  if (IsEmpty(b)) return a;
+  const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  const int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
 
 std::vector<PixelRect> OpaqueRectangles(const Picture& picture) {
   std::vector<PixelRect> rects;
   if (!picture.Data()) return rects;
   const int w = picture.Width(), h = picture.Height();
+  const Rows rows(picture);
   size_t lastRowStart = 0, lastRowEnd = 0;  // the previous row's runs in rects
   for (int y = 0; y < h; ++y) {
-    const uint32_t* row = Row(picture, y);
+    const uint32_t* row = rows[y];
     const size_t rowStart = rects.size();
     for (int x = 0; x < w;) {
       while (x < w && (row[x] >> 24) == 0) ++x;
@@ -44,8 +78,9 @@ std::vector<PixelRect> OpaqueRectangles(const Picture& picture) {
 }
 
 bool OpacityChanged(const Picture& a, const Picture& b, const PixelRect& area) {
+  const Rows rowsA(a), rowsB(b);
   for (int y = area.y; y < area.y + area.height; ++y) {
-    const uint32_t *ra = Row(a, y), *rb = Row(b, y);
+    const uint32_t *ra = rowsA[y], *rb = rowsB[y];
     for (int x = area.x; x < area.x + area.width; ++x)
       if (((ra[x] >> 24) == 0) != ((rb[x] >> 24) == 0)) return true;
   }
@@ -53,22 +88,40 @@ bool OpacityChanged(const Picture& a, const Picture& b, const PixelRect& area) {
 }
 
 PixelRect ChangedArea(const Picture& a, const Picture& b) {
-  const int w = a.Width(), h = a.Height();
-  int top = h, bottom = -1, left = w, right = -1;
-  for (int y = 0; y < h; ++y) {
-    const uint32_t *ra = Row(a, y), *rb = Row(b, y);
-    if (std::memcmp(ra, rb, static_cast<size_t>(w) * 4) == 0) continue;
+  return ChangedArea(a, b, Bounds(a));
+}
+
+PixelRect ChangedArea(const Picture& a, const Picture& b, const PixelRect& area) {
+  const PixelRect in = Intersection(Intersection(area, Bounds(a)), Bounds(b));
+  if (IsEmpty(in)) return {};
+  int top = in.y + in.height, bottom = -1, left = in.x + in.width, right = -1;
+  const Rows rowsA(a), rowsB(b);
+  for (int y = in.y; y < in.y + in.height; ++y) {
+    const uint32_t *ra = rowsA[y], *rb = rowsB[y];
+    if (std::memcmp(ra + in.x, rb + in.x, static_cast<size_t>(in.width) * 4) == 0) continue;
     top = std::min(top, y);
     bottom = y;
-    int x = 0;
+    int x = in.x;
     while (ra[x] == rb[x]) ++x;
     left = std::min(left, x);
-    x = w - 1;
+    x = in.x + in.width - 1;
     while (ra[x] == rb[x]) --x;
     right = std::max(right, x);
   }
   if (bottom < 0) return {};
   return {left, top, right - left + 1, bottom - top + 1};
+}
+
+void CopyPixels(const Picture& from, Picture& to, const PixelRect& area) {
+  const PixelRect in = Intersection(Intersection(area, Bounds(from)), Bounds(to));
+  if (IsEmpty(in)) return;
+  uint8_t* data = to.Data();
+  const int stride = to.Stride();
+  const Rows source(from);
+  for (int y = in.y; y < in.y + in.height; ++y)
+    std::memcpy(data + static_cast<size_t>(y) * stride + static_cast<size_t>(in.x) * 4, source[y] + in.x,
+                static_cast<size_t>(in.width) * 4);
+  to.MarkDirty();
 }
 
 }  // namespace kivo

@@ -15,6 +15,11 @@ struct PixelRect {
   }
 };
 
+// The pixels in both, or in either (with what lies between); an empty
+// rectangle has no pixels and adds none.
+PixelRect Intersection(const PixelRect& a, const PixelRect& b);
+PixelRect Union(const PixelRect& a, const PixelRect& b);
+
 // Rectangles covering exactly the pixels with alpha above 0: runs of such
 // pixels, with equal runs of neighbouring rows merged into one rectangle.
 // (GDK's own helper counts pixels below half alpha as outside.)
@@ -27,5 +32,12 @@ bool OpacityChanged(const Picture& a, const Picture& b, const PixelRect& area);
 // The smallest rectangle holding every pixel that differs between two
 // pictures of the same size; empty (all zero) when they are equal.
 PixelRect ChangedArea(const Picture& a, const Picture& b);
+// The same, looking only inside area (the pixels known to be the only ones
+// that may differ).
+PixelRect ChangedArea(const Picture& a, const Picture& b, const PixelRect& area);
+
+// Copies the pixels inside area (clipped to both) from one picture to
+// another, unchanged.
+void CopyPixels(const Picture& from, Picture& to, const PixelRect& area);
 
 }  // namespace kivo

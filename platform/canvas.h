@@ -3,6 +3,7 @@
 // into a Picture, so the composed pixels need no copy or conversion.
 
 #include "core/picture.h"
+#include "core/pixel_regions.h"
 
 #include <memory>
 
@@ -33,6 +34,8 @@ class Canvas {
   // Draws a picture with its own alpha at pixel (x, y) of the target,
   // whatever the current transformation: a plain blend, no filtering.
   void DrawPixels(const kivo::Picture& picture, int x, int y);
+  // The same, limited to the target's pixels inside within.
+  void DrawPixels(const kivo::Picture& picture, int x, int y, const kivo::PixelRect& within);
 
  private:
   void Paint(const kivo::Picture& picture, double x, double y, bool replace);

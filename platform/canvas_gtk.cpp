@@ -20,7 +20,9 @@ Canvas::Canvas(kivo::Picture& target) : m_target(target) {
 
 Canvas::~Canvas() {
   m_gc.reset();
-  if (m_target.IsOk()) cairo_surface_flush(m_target.Surface());
+  if (!m_target.IsOk()) return;
+  cairo_surface_flush(m_target.Surface());
+  m_target.MarkDirty();  // what was kept of its old pixels is out of date
 }
 
 void Canvas::DrawPicture(const kivo::Picture& picture, double x, double y) {
@@ -45,12 +47,18 @@ void Canvas::Paint(const kivo::Picture& picture, double x, double y, bool replac
 }
 
 void Canvas::DrawPixels(const kivo::Picture& picture, int x, int y) {
+  DrawPixels(picture, x, y, {x, y, picture.Width(), picture.Height()});
+}
+
+void Canvas::DrawPixels(const kivo::Picture& picture, int x, int y, const kivo::PixelRect& within) {
   if (!m_gc || !picture.IsOk()) return;
+  const kivo::PixelRect area = kivo::Intersection(within, {x, y, picture.Width(), picture.Height()});
+  if (area.width <= 0 || area.height <= 0) return;
   auto* cr = static_cast<cairo_t*>(m_gc->GetNativeContext());
   cairo_save(cr);
   cairo_identity_matrix(cr);
   cairo_set_source_surface(cr, picture.Surface(), x, y);
-  cairo_rectangle(cr, x, y, picture.Width(), picture.Height());
+  cairo_rectangle(cr, area.x, area.y, area.width, area.height);
   cairo_fill(cr);
   cairo_restore(cr);
 }

@@ -4,6 +4,7 @@
 // the desktop and take no clicks.
 
 #include "core/picture.h"
+#include "core/pixel_regions.h"
 
 #include <cstdint>
 
@@ -25,6 +26,11 @@ void MakeLayered(wxTopLevelWindow* window, const char* windowClass);
 // for the next one.
 kivo::Picture UpdateLayered(wxTopLevelWindow* window, kivo::Picture picture, uint8_t opacity,
                             int deviceScale = 1);
+
+// The same for a picture the caller keeps and changes only within changed
+// between calls: only that area is copied and sent to the screen.
+void UpdateLayeredArea(wxTopLevelWindow* window, const kivo::Picture& picture, const kivo::PixelRect& changed,
+                       uint8_t opacity, int deviceScale = 1);
 
 // Screen pixels per unit of the window's size (GDK_SCALE): the scale at
 // which its pictures are best composed.

@@ -203,6 +203,36 @@ void MakeLayered(wxTopLevelWindow* window, const char* windowClass) {
   ApplyShapes(widget, st);
 }
 
+namespace {
+
+// Sends the opaque pixels as the window's shapes when they moved.
+void ReshapeIfMoved(GtkWidget* widget, LayeredState* st) {
+  std::vector<kivo::PixelRect> rects = kivo::OpaqueRectangles(st->picture);
+  if (st->opaque && rects == st->opaqueRects) return;
+  if (st->opaque) cairo_region_destroy(st->opaque);
+  // Shapes are in the window's units: a unit with any opaque pixel is in.
+  st->opaque = RegionOf(rects, st->scale);
+  st->opaqueRects = std::move(rects);
+  ApplyShapes(widget, st);
+}
+
+// The changed area of the window's picture onto the screen.
+void ShowArea(GtkWidget* widget, LayeredState* st, const kivo::PixelRect& changed) {
+  if (changed.width <= 0 || changed.height <= 0) return;
+  if (PushArea(widget, st->picture, changed.x, changed.y, changed.width, changed.height, st->opacity)) return;
+  // Only an unscaled window takes the push, so the area needs units only here.
+  const kivo::PixelRect area = InWindowUnits(changed, st->scale);
+  gtk_widget_queue_draw_area(widget, area.x, area.y, area.width, area.height);
+}
+
+bool SameFrame(const LayeredState* st, const kivo::Picture& picture, int scale) {
+  return st->picture.IsOk() && picture.IsOk() && st->picture.Width() == picture.Width() &&
+         st->picture.Height() == picture.Height() && st->picture.Stride() == picture.Stride() &&
+         st->scale == scale;
+}
+
+}  // namespace
+
 kivo::Picture UpdateLayered(wxTopLevelWindow* window, kivo::Picture picture, uint8_t opacity,
                             int deviceScale) {
   LayeredState* st = State(window);
@@ -210,24 +240,12 @@ kivo::Picture UpdateLayered(wxTopLevelWindow* window, kivo::Picture picture, uin
   GtkWidget* widget = Widget(window);
   const int scale = std::max(deviceScale, 1);
   const int w = picture.Width(), h = picture.Height();
-  const bool sameSize = st->picture.IsOk() && picture.IsOk() && st->picture.Width() == w &&
-                        st->picture.Height() == h && st->picture.Stride() == picture.Stride() &&
-                        st->scale == scale;
+  const bool sameSize = SameFrame(st, picture, scale);
   // A tick usually changes a few texts: only their area is drawn again.
   const kivo::PixelRect changed = sameSize && opacity == st->opacity ? kivo::ChangedArea(st->picture, picture)
                                                                      : kivo::PixelRect{0, 0, w, h};
   // Shapes go to the display server only when the opaque pixels moved.
-  bool newShape = false;
-  if (!sameSize || kivo::OpacityChanged(st->picture, picture, changed)) {
-    std::vector<kivo::PixelRect> rects = kivo::OpaqueRectangles(picture);
-    newShape = !st->opaque || rects != st->opaqueRects;
-    if (newShape) {
-      if (st->opaque) cairo_region_destroy(st->opaque);
-      // Shapes are in the window's units: a unit with any opaque pixel is in.
-      st->opaque = RegionOf(rects, scale);
-      st->opaqueRects = std::move(rects);
-    }
-  }
+  const bool reshape = !sameSize || kivo::OpacityChanged(st->picture, picture, changed);
   std::swap(st->picture, picture);
   st->opacity = opacity;
   st->scale = scale;
@@ -242,16 +260,34 @@ kivo::Picture UpdateLayered(wxTopLevelWindow* window, kivo::Picture picture, uin
     gtk_widget_set_size_request(widget, width, height);
     gtk_window_resize(GTK_WINDOW(widget), width, height);
   }
-  if (newShape) ApplyShapes(widget, st);
+  if (reshape) ReshapeIfMoved(widget, st);
   if (!sameSize)
     gtk_widget_queue_draw(widget);
-  else if (changed.width > 0 &&
-           !PushArea(widget, st->picture, changed.x, changed.y, changed.width, changed.height, opacity)) {
-    // Only an unscaled window takes the push, so the area needs units only here.
-    const kivo::PixelRect area = InWindowUnits(changed, scale);
-    gtk_widget_queue_draw_area(widget, area.x, area.y, area.width, area.height);
-  }
+  else
+    ShowArea(widget, st, changed);
   return picture;
+}
+
+void UpdateLayeredArea(wxTopLevelWindow* window, const kivo::Picture& picture, const kivo::PixelRect& changed,
+                       uint8_t opacity, int deviceScale) {
+  LayeredState* st = State(window);
+  if (!st) return;
+  const int scale = std::max(deviceScale, 1);
+  if (!SameFrame(st, picture, scale) || opacity != st->opacity) {
+    // A new frame: the window takes a copy of all of it.
+    kivo::Picture copy(picture.Width(), picture.Height());
+    kivo::CopyPixels(picture, copy, {0, 0, picture.Width(), picture.Height()});
+    UpdateLayered(window, std::move(copy), opacity, deviceScale);
+    return;
+  }
+  // The caller's area may hold pixels redrawn the same.
+  const kivo::PixelRect area = kivo::ChangedArea(st->picture, picture, changed);
+  if (area.width <= 0) return;
+  const bool reshape = kivo::OpacityChanged(st->picture, picture, area);
+  kivo::CopyPixels(picture, st->picture, area);
+  GtkWidget* widget = Widget(window);
+  if (reshape) ReshapeIfMoved(widget, st);
+  ShowArea(widget, st, area);
 }
 
 int DeviceScale(wxTopLevelWindow* window) {

@@ -8,8 +8,15 @@ namespace kivo::platform {
 // Asks for the X11 display backend (positions, keep-above, shapes and move
 // drags need it; under Wayland this runs through XWayland), keeps the toolkit
 // from loading OpenGL, which none of the programs draws with, and makes the
-// character type UTF-8.
+// character type UTF-8. Memory comes from one heap for all threads: the
+// toolkit's helper threads allocate little, and a heap of their own each
+// holds pages no other thread reuses.
 void PrepareProcess();
+
+// Gives the pages of freed memory back to the system: start-up (decoding,
+// font and theme set-up) and dialogs leave many that a long-running process
+// would otherwise keep for good.
+void TrimFreeMemory();
 
 // Call once the toolkit has started: programs started from here on get the
 // environment this process was given.

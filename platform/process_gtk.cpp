@@ -7,6 +7,7 @@
 #include <wx/iconbndl.h>
 #include <wx/log.h>
 
+#include <malloc.h>
 #include <cstdio>
 
 namespace kivo::platform {
@@ -25,11 +26,16 @@ void PrepareProcess() {
                  static_cast<const char*>(file.utf8_str()), line, static_cast<const char*>(cond.utf8_str()),
                  static_cast<const char*>(func.utf8_str()), static_cast<const char*>(msg.utf8_str()));
   });
+  mallopt(M_ARENA_MAX, 1);
   gdk_set_allowed_backends("x11");
   // Loading the GL driver costs tens of megabytes and a good part of the
   // start-up, for windows that are drawn with cairo alone.
   if (!g_getenv("GDK_GL")) g_glSwitchedOff = g_setenv("GDK_GL", "disable", TRUE);
   kivo::EnsureUtf8CharacterType();
+}
+
+void TrimFreeMemory() {
+  malloc_trim(0);
 }
 
 void ToolkitStarted() {

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 namespace kivo {
 
@@ -42,6 +44,14 @@ kivo::Picture ComposeClock(const KivoSkin& skin, const kivo::Picture& background
   return ClockComposer().Compose(skin, background, zoom, texts, deviceScale, sharper);
 }
 
+kivo::Picture ClockComposer::Compose(const KivoSkin& skin, const kivo::Picture& background, double zoom,
+                                     const std::vector<wxString>& texts, int deviceScale,
+                                     const kivo::Picture* sharper) {
+  Update(skin, background, zoom, texts, deviceScale, sharper);
+  m_layers.clear();  // drawn over a picture no longer kept
+  return std::exchange(m_picture, kivo::Picture());
+}
+
 namespace {
 
 bool SameLook(const SkinElement& a, const SkinElement& b) {
@@ -53,7 +63,7 @@ bool SameLook(const SkinElement& a, const SkinElement& b) {
 }  // namespace
 
 ClockComposer::Layer ClockComposer::DrawLayer(const SkinElement& el, double zoom, const wxString& text,
-                                              PictureSize size, wxFont font) {
+                                              PictureSize size, wxFont font, kivo::Picture& spare) {
   Layer layer{el, zoom, text, size, kivo::Picture(), 0, 0, font.IsOk() ? font : ToWxFont(el.font)};
   if (text.empty()) return layer;
   // Measured under the same scale as it is drawn: hinted metrics depend on it.
@@ -78,7 +88,15 @@ ClockComposer::Layer ClockComposer::DrawLayer(const SkinElement& el, double zoom
   const int y1 = clampToInt(std::ceil((top + height) * zoom + margin), 0, size.height);
   if (x1 <= x0 || y1 <= y0) return layer;
 
-  layer.picture = kivo::Picture(x1 - x0, y1 - y0);
+  if (spare.Width() == x1 - x0 && spare.Height() == y1 - y0) {
+    // The pixels of a layer just replaced, cleared, instead of new memory.
+    layer.picture = std::move(spare);
+    std::memset(layer.picture.Data(), 0,
+                static_cast<size_t>(layer.picture.Stride()) * layer.picture.Height());
+    layer.picture.MarkDirty();
+  } else {
+    layer.picture = kivo::Picture(x1 - x0, y1 - y0);
+  }
   layer.x = x0;
   layer.y = y0;
   platform::Canvas canvas(layer.picture);
@@ -92,35 +110,50 @@ ClockComposer::Layer ClockComposer::DrawLayer(const SkinElement& el, double zoom
   return layer;
 }
 
-kivo::Picture ClockComposer::Compose(const KivoSkin& skin, const kivo::Picture& background, double zoom,
-                                     const std::vector<wxString>& texts, int deviceScale,
-                                     const kivo::Picture* sharper) {
+void ClockComposer::MakeBase(const kivo::Picture& source, const BaseKey& key) {
+  m_baseKey = key;
+  m_base = kivo::Picture();
+  // At a scale of 1 the background serves as its own scaled copy.
+  if (!key.sharp && key.scale == 1.0 && source.Width() == key.width && source.Height() == key.height) return;
+  m_base = kivo::Picture(key.width, key.height);
+  platform::Canvas canvas(m_base);
+  wxGraphicsContext* gc = canvas.Context();
+  if (!gc) return;
+  gc->Scale(key.scale, key.scale);
+  // The sharper picture has the screen's pixels already.
+  if (key.sharp) gc->Scale(1.0 / key.deviceScale, 1.0 / key.deviceScale);
+  canvas.FillWithPicture(source, 0, 0);
+}
+
+const kivo::Picture& ClockComposer::Update(const KivoSkin& skin, const kivo::Picture& background, double zoom,
+                                           const std::vector<wxString>& texts, int deviceScale,
+                                           const kivo::Picture* sharper) {
   const int ds = std::max(deviceScale, 1);
   // Whole logical pixels, so the window's size is the same at every scale.
   const PictureSize logical = ScaledSize(background.Width(), background.Height(), zoom);
   const PictureSize size{logical.width * ds, logical.height * ds};
   // Everything, the texts too, is laid out and drawn at the screen's pixels.
   const double scale = zoom * ds;
-  kivo::Picture picture = m_spare.Width() == size.width && m_spare.Height() == size.height
-                              ? std::move(m_spare)
-                              : kivo::Picture(size.width, size.height);
-  m_spare = kivo::Picture();
-  platform::Canvas canvas(picture);
-  wxGraphicsContext* gc = canvas.Context();
-  if (!gc) return picture;
-  gc->Scale(scale, scale);
-  // Replaces whatever a reused picture held.
-  if (ds > 1 && sharper && sharper->Width() == background.Width() * ds &&
-      sharper->Height() == background.Height() * ds) {
-    gc->PushState();
-    gc->Scale(1.0 / ds, 1.0 / ds);
-    canvas.FillWithPicture(*sharper, 0, 0);
-    gc->PopState();
-  } else {
-    canvas.FillWithPicture(background, 0, 0);
+  const bool sharp = ds > 1 && sharper && sharper->Width() == background.Width() * ds &&
+                     sharper->Height() == background.Height() * ds;
+  const kivo::Picture& source = sharp ? *sharper : background;
+  const kivo::PixelRect whole{0, 0, size.width, size.height};
+  if (size.width <= 0 || size.height <= 0) {
+    m_picture = kivo::Picture();
+    m_layers.clear();
+    m_changed = {};
+    return m_picture;
   }
+  const BaseKey key{source.Version(), scale, ds, sharp, size.width, size.height};
+  // A new background, scale or size: everything is drawn again.
+  const bool all =
+      !(key == m_baseKey) || m_picture.Width() != size.width || m_picture.Height() != size.height;
+  if (!(key == m_baseKey)) MakeBase(source, key);
+  const kivo::Picture& base = m_base.IsOk() ? m_base : source;
+  if (all) m_picture = kivo::Picture(size.width, size.height);
 
   std::vector<Layer> layers;
+  kivo::PixelRect dirty;
   size_t next = 0;
   for (const SkinElement& el : skin.m_elements) {
     if (!el.shown) continue;
@@ -130,14 +163,33 @@ kivo::Picture ClockComposer::Compose(const KivoSkin& skin, const kivo::Picture& 
     ++next;
     const bool sameLook = kept && SameLook(kept->element, el);
     if (sameLook && kept->zoom == scale && kept->text == text && kept->size.width == size.width &&
-        kept->size.height == size.height)
+        kept->size.height == size.height) {
       layers.push_back(std::move(*kept));
-    else
-      layers.push_back(DrawLayer(el, scale, text, size, sameLook ? kept->font : wxFont()));
-    canvas.DrawPixels(layers.back().picture, layers.back().x, layers.back().y);
+      continue;
+    }
+    layers.push_back(DrawLayer(el, scale, text, size, sameLook ? kept->font : wxFont(), m_spare));
+    const Layer& fresh = layers.back();
+    if (kept && kept->Area() == fresh.Area()) {
+      // Usually the same box with a digit or two changed: only those pixels
+      // are drawn again.
+      const kivo::PixelRect inLayer = kivo::ChangedArea(kept->picture, fresh.picture);
+      dirty = kivo::Union(dirty, {fresh.x + inLayer.x, fresh.y + inLayer.y, inLayer.width, inLayer.height});
+    } else {
+      dirty = kivo::Union(dirty, fresh.Area());
+      if (kept) dirty = kivo::Union(dirty, kept->Area());
+    }
+    if (kept) m_spare = std::move(kept->picture);
   }
+  for (size_t i = next; i < m_layers.size(); ++i) dirty = kivo::Union(dirty, m_layers[i].Area());
   m_layers = std::move(layers);
-  return picture;
+  m_changed = all ? whole : kivo::Intersection(dirty, whole);
+  if (m_changed.width <= 0) return m_picture;
+
+  // The background again under the changed area, then every text over it.
+  kivo::CopyPixels(base, m_picture, m_changed);
+  platform::Canvas canvas(m_picture);
+  for (const Layer& layer : m_layers) canvas.DrawPixels(layer.picture, layer.x, layer.y, m_changed);
+  return m_picture;
 }
 
 }  // namespace kivo

@@ -2,6 +2,7 @@
 // Composing the clock's picture from a skin and a time.
 
 #include "core/picture.h"
+#include "core/pixel_regions.h"
 #include "core/skin.h"
 
 #include <wx/font.h>
@@ -36,17 +37,26 @@ kivo::Picture ComposeClock(const KivoSkin& skin, const kivo::Picture& background
                            const std::vector<wxString>& texts, int deviceScale = 1,
                            const kivo::Picture* sharper = nullptr);
 
-// Composes clock pictures like ComposeClock, keeping each text drawn on a
-// layer of its own so that a tick lays out only the texts that changed (the
-// seconds, say) instead of every text of the skin.
+// Composes clock pictures like ComposeClock into one picture of its own,
+// keeping each text drawn on a layer of its own and the scaled background:
+// a tick lays out only the texts that changed (the seconds, say) and draws
+// again only the area they cover, instead of the whole picture.
 class ClockComposer {
  public:
+  // The picture for these arguments, equal to ComposeClock's; it stays the
+  // composer's and changes with the next call.
+  const kivo::Picture& Update(const KivoSkin& skin, const kivo::Picture& background, double zoom,
+                              const std::vector<wxString>& texts, int deviceScale = 1,
+                              const kivo::Picture* sharper = nullptr);
+  // The area of the picture the last Update may have changed (all of it when
+  // its size, background or scale changed).
+  const kivo::PixelRect& Changed() const { return m_changed; }
+  // The device scale of the last Update (0 before any).
+  int DeviceScale() const { return m_baseKey.deviceScale; }
+  // The same as Update, the picture handed over.
   kivo::Picture Compose(const KivoSkin& skin, const kivo::Picture& background, double zoom,
                         const std::vector<wxString>& texts, int deviceScale = 1,
                         const kivo::Picture* sharper = nullptr);
-  // Hands back a picture no longer shown, whose pixels the next picture of
-  // the same size may take over instead of new ones.
-  void Recycle(kivo::Picture spare) { m_spare = std::move(spare); }
 
  private:
   struct Layer {
@@ -57,12 +67,33 @@ class ClockComposer {
     kivo::Picture picture;
     int x = 0, y = 0;  // where the layer goes, in pixels of the picture
     wxFont font;       // kept: making one from the skin's font costs a font lookup
+    kivo::PixelRect Area() const { return {x, y, picture.Width(), picture.Height()}; }
   };
+  // Takes spare's pixels when the layer has its size.
   static Layer DrawLayer(const SkinElement& element, double zoom, const wxString& text, PictureSize size,
-                         wxFont font);
+                         wxFont font, kivo::Picture& spare);
+  // What the background was scaled from, and how.
+  struct BaseKey {
+    uint64_t version = 0;
+    double scale = 0;
+    int deviceScale = 0;
+    bool sharp = false;
+    int width = 0, height = 0;
+    bool operator==(const BaseKey& o) const {
+      return version == o.version && scale == o.scale && deviceScale == o.deviceScale && sharp == o.sharp &&
+             width == o.width && height == o.height;
+    }
+  };
+  // The background at the picture's size and scale, kept while its source
+  // and scale stay.
+  void MakeBase(const kivo::Picture& source, const BaseKey& key);
 
   std::vector<Layer> m_layers;
-  kivo::Picture m_spare;
+  kivo::Picture m_picture;
+  kivo::Picture m_spare;  // a layer's pixels no longer drawn
+  kivo::PixelRect m_changed;
+  BaseKey m_baseKey;
+  kivo::Picture m_base;  // empty when the source serves as it is
 };
 
 }  // namespace kivo

@@ -28,13 +28,18 @@ std::vector<wxImage> IconImages() {
 }  // namespace
 
 wxIconBundle ProgramIcons() {
-  wxIconBundle bundle;
-  for (const wxImage& image : IconImages()) {
-    wxIcon icon;
-    icon.CopyFromBitmap(wxBitmap(image));
-    bundle.AddIcon(icon);
-  }
-  return bundle;
+  // Made once and shared (icons are reference-counted): each window and
+  // dialog asking for them would otherwise keep its own copy of every size.
+  static const wxIconBundle* const bundle = [] {
+    auto* made = new wxIconBundle;
+    for (const wxImage& image : IconImages()) {
+      wxIcon icon;
+      icon.CopyFromBitmap(wxBitmap(image));
+      made->AddIcon(icon);
+    }
+    return made;
+  }();
+  return *bundle;
 }
 
 wxBitmap ProgramIconBitmap(int size) {

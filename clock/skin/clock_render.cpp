@@ -38,9 +38,13 @@ void KivoClockFrame::RenderIfChanged() {
 void KivoClockFrame::ShowTexts(std::vector<wxString> texts) {
   m_shownTexts = std::move(texts);
   const int scale = kivo::platform::DeviceScale(this);
-  m_composer.Recycle(kivo::platform::UpdateLayered(
-      this,
-      m_composer.Compose(m_config.m_skin, m_config.m_background, m_config.m_zoom, m_shownTexts, scale,
-                         &m_config.m_background2x),
-      m_blend.alpha, scale));
+  // The background drawn for a screen scale: at a scale of 1 it would only
+  // take memory; should the scale grow, it is loaded again.
+  if (scale == 1)
+    m_config.m_background2x = kivo::Picture();
+  else if (m_composer.DeviceScale() == 1)
+    m_config.LoadBackground();
+  const kivo::Picture& picture = m_composer.Update(m_config.m_skin, m_config.m_background, m_config.m_zoom,
+                                                   m_shownTexts, scale, &m_config.m_background2x);
+  kivo::platform::UpdateLayeredArea(this, picture, m_composer.Changed(), m_blend.alpha, scale);
 }

@@ -242,16 +242,16 @@ TEST_F(ClockFixture, TicksRedrawOnlyWhenWhatTheClockShowsChanged) {
   minutes.font.pointSize = 20;
   f.Host().Config().m_skin.m_elements = {minutes};
   f.Render();
-  const void* shown = kivo::platform::LayeredPicture(&f).Surface();
+  const uint64_t shown = kivo::platform::LayeredPicture(&f).Version();
   std::tm shownTime = f.Host().LocalTime();
   shownTime.tm_sec = (shownTime.tm_sec + 1) % 60;  // another second of the same minute
   f.Host().SetLocalTime(shownTime);
   f.RenderIfChanged();
-  EXPECT_EQ(kivo::platform::LayeredPicture(&f).Surface(), shown) << "redrawn although nothing changed";
+  EXPECT_EQ(kivo::platform::LayeredPicture(&f).Version(), shown) << "redrawn although nothing changed";
   shownTime.tm_min = (shownTime.tm_min + 1) % 60;
   f.Host().SetLocalTime(shownTime);
   f.RenderIfChanged();
-  EXPECT_NE(kivo::platform::LayeredPicture(&f).Surface(), shown) << "a new minute was not drawn";
+  EXPECT_NE(kivo::platform::LayeredPicture(&f).Version(), shown) << "a new minute was not drawn";
 }
 
 TEST_F(ClockFixture, AWorkerThatCannotStartIsReportedAndTheScheduleStays) {

@@ -1,5 +1,6 @@
 #include "ui/clock_picture.h"
 
+#include "core/pixel_regions.h"
 #include "core/region.h"
 #include "platform/canvas.h"
 #include "tests/support/test_support.h"
@@ -190,15 +191,16 @@ bool SamePixels(const kivo::Picture& a, const kivo::Picture& b) {
 
 }  // namespace
 
-// A composer keeps texts drawn on earlier calls; whatever changes in between,
-// each picture must equal one composed from scratch, also when it reuses the
-// pixels of a picture handed back.
+// A composer keeps texts drawn on earlier calls and its own picture;
+// whatever changes in between, each picture must equal one composed from
+// scratch, and every pixel that changed must lie in the area it names.
 TEST(ClockComposer, EveryPictureEqualsOneComposedAfresh) {
   KivoSkin skin;
   skin.m_elements = {Text("%H:%M:%S", 150, 0.5), Text("%Y-%m-%d", 10, 0.0), Text("%A", 290, 1.0)};
   skin.m_elements[1].y = 40;
   skin.m_elements[2].y = 40;
-  const kivo::Picture bg = Solid(300, 80, 0xFF203040);
+  kivo::Picture bg = Solid(300, 80, 0xFF203040);
+  const kivo::Picture sharper = Solid(600, 160, 0xFF406080);
   std::tm tm = kivo::test::MorningOf7March2024();
 
   kivo::ClockComposer composer;
@@ -206,30 +208,70 @@ TEST(ClockComposer, EveryPictureEqualsOneComposedAfresh) {
     const char* what;
     std::function<void()> change;
     double zoom;
+    int deviceScale;
   } steps[] = {
-      {"first picture", [] {}, 1.0},
-      {"same time again", [] {}, 1.0},
-      {"next second", [&] { ++tm.tm_sec; }, 1.0},
+      {"first picture", [] {}, 1.0, 1},
+      {"same time again", [] {}, 1.0, 1},
+      {"next second", [&] { ++tm.tm_sec; }, 1.0, 1},
+      {"a minute later", [&] { ++tm.tm_min; }, 1.0, 1},
       {"a colour changes",
        [&] {
          skin.m_elements[1].colour = {255, 0, 0, 254};
        },
-       1.0},
-      {"an element moves", [&] { skin.m_elements[2].x = 200; }, 1.0},
-      {"the font grows", [&] { skin.m_elements[0].font.pointSize = 28; }, 1.0},
-      {"zoomed in", [] {}, 2.0},
-      {"an element is hidden", [&] { skin.m_elements[0].shown = false; }, 2.0},
-      {"zoomed out, shown again", [&] { skin.m_elements[0].shown = true; }, 0.5},
-      {"text off the picture", [&] { skin.m_elements[1].x = 5000; }, 1.0},
+       1.0, 1},
+      {"an element moves", [&] { skin.m_elements[2].x = 200; }, 1.0, 1},
+      {"the font grows", [&] { skin.m_elements[0].font.pointSize = 28; }, 1.0, 1},
+      {"zoomed in", [] {}, 2.0, 1},
+      {"next second zoomed in", [&] { ++tm.tm_sec; }, 2.0, 1},
+      {"an element is hidden", [&] { skin.m_elements[0].shown = false; }, 2.0, 1},
+      {"zoomed out, shown again", [&] { skin.m_elements[0].shown = true; }, 0.5, 1},
+      {"next second zoomed out", [&] { ++tm.tm_sec; }, 0.5, 1},
+      {"text off the picture", [&] { skin.m_elements[1].x = 5000; }, 1.0, 1},
+      {"another background of the same size", [&] { bg = Solid(300, 80, 0xFF102030); }, 1.0, 1},
+      {"its pixels painted over",
+       [&] {
+         kivo::Picture painted = Solid(300, 80, 0xFF605040);
+         kivo::CopyPixels(painted, bg, {0, 0, 300, 80});
+       },
+       1.0, 1},
+      {"a screen scale of 2", [] {}, 1.0, 2},
+      {"next second at scale 2", [&] { ++tm.tm_sec; }, 1.0, 2},
+      {"back to scale 1", [&] { ++tm.tm_sec; }, 1.0, 1},
   };
+  kivo::Picture before;
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     step.change();
     const std::vector<wxString> texts = kivo::ClockTexts(skin, tm);
-    kivo::Picture picture = composer.Compose(skin, bg, step.zoom, texts);
-    EXPECT_TRUE(SamePixels(picture, kivo::ComposeClock(skin, bg, step.zoom, texts)));
-    composer.Recycle(std::move(picture));
+    const kivo::Picture& picture = composer.Update(skin, bg, step.zoom, texts, step.deviceScale, &sharper);
+    EXPECT_TRUE(
+        SamePixels(picture, kivo::ComposeClock(skin, bg, step.zoom, texts, step.deviceScale, &sharper)));
+    if (before.Width() == picture.Width() && before.Height() == picture.Height()) {
+      const kivo::PixelRect changed = kivo::ChangedArea(before, picture);
+      EXPECT_EQ(kivo::Union(changed, composer.Changed()), composer.Changed()) << "a change outside the area";
+    }
+    before = kivo::Picture(picture.Width(), picture.Height());
+    kivo::CopyPixels(picture, before, {0, 0, picture.Width(), picture.Height()});
   }
+}
+
+// A tick whose texts are unchanged draws nothing; one that changes the
+// seconds draws again only around them, not the date beside.
+TEST(ClockComposer, ATickRedrawsOnlyTheChangedText) {
+  KivoSkin skin;
+  skin.m_elements = {Text("%S", 250, 0.0), Text("%Y-%m-%d", 10, 0.0)};
+  const kivo::Picture bg = Solid(300, 80, 0xFF203040);
+  std::tm tm = kivo::test::MorningOf7March2024();
+  kivo::ClockComposer composer;
+  composer.Update(skin, bg, 1.0, kivo::ClockTexts(skin, tm));
+  EXPECT_EQ(composer.Changed(), (kivo::PixelRect{0, 0, 300, 80})) << "the first picture is new throughout";
+  composer.Update(skin, bg, 1.0, kivo::ClockTexts(skin, tm));
+  EXPECT_EQ(composer.Changed().width, 0) << "the same texts again";
+  ++tm.tm_sec;
+  composer.Update(skin, bg, 1.0, kivo::ClockTexts(skin, tm));
+  const kivo::PixelRect changed = composer.Changed();
+  EXPECT_GT(changed.width, 0);
+  EXPECT_GE(changed.x, 200) << "the date at the left is not drawn again";
 }
 
 // Texts are drawn apart and then laid over the background: the result may

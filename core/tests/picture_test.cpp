@@ -84,3 +84,28 @@ TEST(Picture, HugePicturesAreRefusedByTheirHeaderCheaply) {
     }
   }
 }
+
+// What is derived from a picture's pixels (a scaled background) is kept by
+// its version: a picture made or loaded anew, even in the same place, or
+// written to, must not look like the one it was derived from.
+TEST(Picture, VersionNamesThePixels) {
+  TempDir dir;
+  cairo_surface_t* rgb = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 4, 4);
+  cairo_surface_write_to_png(rgb, (dir / "bg.png").c_str());
+  cairo_surface_destroy(rgb);
+
+  kivo::Picture p = kivo::Picture::LoadPng(dir / "bg.png");
+  const uint64_t loaded = p.Version();
+  EXPECT_NE(loaded, 0u);
+  p = kivo::Picture::LoadPng(dir / "bg.png");
+  EXPECT_NE(p.Version(), loaded) << "the same file loaded again is other pixels";
+  const uint64_t second = p.Version();
+  p.Data()[0] = 7;
+  p.MarkDirty();
+  EXPECT_NE(p.Version(), second) << "written to";
+  const uint64_t written = p.Version();
+  const kivo::Picture moved = std::move(p);
+  EXPECT_EQ(moved.Version(), written) << "the same pixels in another place";
+  EXPECT_NE(kivo::Picture(4, 4).Version(), kivo::Picture(4, 4).Version());
+  EXPECT_EQ(kivo::Picture().Version(), 0u);
+}

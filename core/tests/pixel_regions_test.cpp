@@ -77,3 +77,51 @@ TEST(PixelRegions, ChangedAreaAndOpacityChanges) {
   // Only the given area is looked at.
   EXPECT_FALSE(kivo::OpacityChanged(before, Drawn({"#...", "....", "..o."}), {0, 0, 2, 3}));
 }
+
+// A composer names the area it may have changed: only that area is compared
+// and copied, and nothing outside it is touched.
+TEST(PixelRegions, ChangedAreaWithinAndCopyStayInsideTheirArea) {
+  const Picture before = Drawn({"#...", "....", "...."});
+  const Picture after = Drawn({"r...", "....", "..#r"});
+  const struct {
+    const char* name;
+    PixelRect area;
+    PixelRect changed;
+  } cases[] = {
+      {"everything", {0, 0, 4, 3}, {0, 0, 4, 3}},
+      {"the last row", {0, 2, 4, 1}, {2, 2, 2, 1}},
+      {"one of two changes", {0, 0, 2, 2}, {0, 0, 1, 1}},
+      {"nothing changed there", {1, 0, 2, 2}, {}},
+      {"reaching past the picture", {-5, 1, 50, 50}, {2, 2, 2, 1}},
+      {"empty", {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(kivo::ChangedArea(before, after, c.area), c.changed);
+    Picture copy = Drawn({"#...", "....", "...."});
+    const uint64_t version = copy.Version();
+    kivo::CopyPixels(after, copy, c.area);
+    EXPECT_EQ(kivo::ChangedArea(copy, after, c.area), PixelRect{}) << "the area holds the new pixels";
+    const PixelRect left = kivo::ChangedArea(copy, before);
+    EXPECT_EQ(kivo::Union(left, c.changed), c.changed) << "pixels outside the area were copied";
+    if (c.area.width > 0) EXPECT_NE(copy.Version(), version) << "kept derivations must see the new pixels";
+  }
+}
+
+TEST(PixelRegions, IntersectionAndUnion) {
+  const struct {
+    PixelRect a, b, both, either;
+  } cases[] = {
+      {{0, 0, 4, 4}, {2, 2, 4, 4}, {2, 2, 2, 2}, {0, 0, 6, 6}},
+      {{0, 0, 2, 2}, {5, 5, 1, 1}, {}, {0, 0, 6, 6}},
+      {{0, 0, 2, 2}, {2, 0, 2, 2}, {}, {0, 0, 4, 2}},
+      {{3, 3, 2, 2}, {}, {}, {3, 3, 2, 2}},
+      {{}, {}, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a.x << "," << c.a.y << " " << c.b.x << "," << c.b.y);
+    EXPECT_EQ(kivo::Intersection(c.a, c.b), c.both);
+    EXPECT_EQ(kivo::Union(c.a, c.b), c.either);
+    EXPECT_EQ(kivo::Union(c.b, c.a), c.either);
+  }
+}
