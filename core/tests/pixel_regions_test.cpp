@@ -104,7 +104,9 @@ TEST(PixelRegions, ChangedAreaWithinAndCopyStayInsideTheirArea) {
     EXPECT_EQ(kivo::ChangedArea(copy, after, c.area), PixelRect{}) << "the area holds the new pixels";
     const PixelRect left = kivo::ChangedArea(copy, before);
     EXPECT_EQ(kivo::Union(left, c.changed), c.changed) << "pixels outside the area were copied";
-    if (c.area.width > 0) EXPECT_NE(copy.Version(), version) << "kept derivations must see the new pixels";
+    if (c.area.width > 0) {
+      EXPECT_NE(copy.Version(), version) << "kept derivations must see the new pixels";
+    }
   }
 }
 
