@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets everything up, builds and runs the whole test suite, then the same
+# Sets everything up, checks the formatting (clang-format 14), builds and
+# runs the whole test suite, then the same
 # suite under AddressSanitizer and UndefinedBehaviorSanitizer, the reminder
 # loader under ThreadSanitizer and every fuzz target for a bounded time.
 #   ./test.sh           everything (what CI runs)
@@ -7,6 +8,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 "$top/scripts/setup-debian.sh"
+"$top/scripts/check-format.sh"
 "$top/scripts/build.sh"
 (cd "$top/build" && ctest --output-on-failure)
 if [ "${1:-}" != "--quick" ]; then

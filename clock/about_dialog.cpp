@@ -92,4 +92,6 @@ void KivoAboutDialog::OnButtonUpdate(wxCommandEvent&) {
   wxLaunchDefaultBrowser(kMakerWebAddress);
 }
 
-void KivoAboutDialog::OnButtonOk(wxCommandEvent&) { Close(false); }
+void KivoAboutDialog::OnButtonOk(wxCommandEvent&) {
+  Close(false);
+}

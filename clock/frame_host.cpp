@@ -5,17 +5,25 @@
 #include "platform/launch.h"
 #include "platform/spawn.h"
 
-KivoConfig& FrameClockHost::Config() { return m_frame.m_config; }
+KivoConfig& FrameClockHost::Config() {
+  return m_frame.m_config;
+}
 
-void FrameClockHost::ApplyTheme() { m_frame.ApplyTheme(); }
+void FrameClockHost::ApplyTheme() {
+  m_frame.ApplyTheme();
+}
 
-void FrameClockHost::ApplyRegion() { m_frame.ApplyRegion(); }
+void FrameClockHost::ApplyRegion() {
+  m_frame.ApplyRegion();
+}
 
 void FrameClockHost::ApplyOpacity() {
   m_frame.m_blend.alpha = static_cast<uint8_t>(m_frame.m_config.m_opacity);
 }
 
-void FrameClockHost::Render() { m_frame.Render(); }
+void FrameClockHost::Render() {
+  m_frame.Render();
+}
 
 void FrameClockHost::ShowClock(bool shown) {
   m_frame.Show(shown);
@@ -23,21 +31,29 @@ void FrameClockHost::ShowClock(bool shown) {
   if (shown) m_frame.Render();
 }
 
-void FrameClockHost::ApplyClickThrough() { m_frame.ApplyClickThrough(); }
+void FrameClockHost::ApplyClickThrough() {
+  m_frame.ApplyClickThrough();
+}
 
 void FrameClockHost::ShowNotice(const wxString& title, const wxString& text) {
   m_frame.ShowNotice(title, text);
 }
 
-void FrameClockHost::LaunchNetTime(const wxString& server) { m_frame.LaunchNetTime(server); }
+void FrameClockHost::LaunchNetTime(const wxString& server) {
+  m_frame.LaunchNetTime(server);
+}
 
 void FrameClockHost::LaunchTipEditor(const wxString& theme) {
   kivo::platform::StartCompanion("KivoTip", {std::string(theme.utf8_str()), "/Option"});
 }
 
-bool FrameClockHost::AutorunExists() { return kivo::platform::AutorunExists(); }
+bool FrameClockHost::AutorunExists() {
+  return kivo::platform::AutorunExists();
+}
 
-void FrameClockHost::SetAutorun(bool wanted) { kivo::platform::SetAutorun(wanted); }
+void FrameClockHost::SetAutorun(bool wanted) {
+  kivo::platform::SetAutorun(wanted);
+}
 
 time_t FrameClockHost::Now() const {
   return m_frame.m_now;

@@ -51,7 +51,9 @@ KivoOption::KivoOption(KivoClockFrame* clock, kivo::ClockHost* host)
   kivo::FitWhenShown(this);
 }
 
-KivoOption::~KivoOption() { m_ntpTimer.Stop(); }
+KivoOption::~KivoOption() {
+  m_ntpTimer.Stop();
+}
 
 wxWindow* KivoOption::BuildAppearancePage(wxWindow* book) {
   auto* page =
@@ -164,16 +166,22 @@ void KivoOption::OnModifyClockSkin(wxCommandEvent&) {
   m_model.ClockSkinEdited(editor.ShowModal() == wxID_OK);
 }
 
-void KivoOption::OnModifyTipSkin(wxCommandEvent&) { m_model.EditTipSkin(); }
+void KivoOption::OnModifyTipSkin(wxCommandEvent&) {
+  m_model.EditTipSkin();
+}
 
 void KivoOption::OnZoomCheck(wxCommandEvent&) {
   m_sliderZoom->SetValue(m_model.EnableZoom(m_checkZoom->GetValue()));
   m_sliderZoom->Enable(m_model.ZoomEnabled());
 }
 
-void KivoOption::OnZoomSlider(wxScrollEvent&) { m_model.SetZoomPercent(m_sliderZoom->GetValue()); }
+void KivoOption::OnZoomSlider(wxScrollEvent&) {
+  m_model.SetZoomPercent(m_sliderZoom->GetValue());
+}
 
-void KivoOption::OnOpacitySlider(wxScrollEvent&) { m_model.SetOpacity(m_sliderOpacity->GetValue()); }
+void KivoOption::OnOpacitySlider(wxScrollEvent&) {
+  m_model.SetOpacity(m_sliderOpacity->GetValue());
+}
 
 void KivoOption::OnNtpNow(wxCommandEvent&) {
   m_buttonNtp->Disable();
@@ -181,7 +189,9 @@ void KivoOption::OnNtpNow(wxCommandEvent&) {
   m_ntpTimer.StartOnce(5000);
 }
 
-void KivoOption::OnNtpTimer(wxTimerEvent&) { m_buttonNtp->Enable(); }
+void KivoOption::OnNtpTimer(wxTimerEvent&) {
+  m_buttonNtp->Enable();
+}
 
 void KivoOption::Conclude(int result) {
   if (result != wxID_OK) {

@@ -8,38 +8,35 @@
 
 // The toolkit reports a right click on the tray icon as a click (its
 // button-up events never arrive on every desktop) and a left click as a press.
-wxBEGIN_EVENT_TABLE(qzTaskBarIcon, wxTaskBarIcon)
-  EVT_TASKBAR_CLICK(qzTaskBarIcon::OnTrayRightUp)
-  EVT_TASKBAR_LEFT_DOWN(qzTaskBarIcon::OnTrayLeftDown)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(qzTaskBarIcon, wxTaskBarIcon) EVT_TASKBAR_CLICK(qzTaskBarIcon::OnTrayRightUp)
+    EVT_TASKBAR_LEFT_DOWN(qzTaskBarIcon::OnTrayLeftDown) wxEND_EVENT_TABLE()
 
-namespace {
+        namespace {
+  constexpr size_t kMaxTitleUnits = 63;
+  constexpr size_t kMaxTextUnits = 255;
+  // Panels pick the picture nearest their own icon size.
+  constexpr int kPanelIconSizes[] = {16, 22, 24, 32, 48, 64};
 
-constexpr size_t kMaxTitleUnits = 63;
-constexpr size_t kMaxTextUnits = 255;
-// Panels pick the picture nearest their own icon size.
-constexpr int kPanelIconSizes[] = {16, 22, 24, 32, 48, 64};
+  // A hidden clock stays hidden: presenting it would show it.
+  void BringClockForward() {
+    if (FrameClockHost* clock = RunningClock()) clock->BringForward();
+  }
 
-// A hidden clock stays hidden: presenting it would show it.
-void BringClockForward() {
-  if (FrameClockHost* clock = RunningClock()) clock->BringForward();
-}
+  void RunMenuCommand(int id) {
+    if (FrameClockHost* clock = RunningClock()) clock->RunMenuCommand(id);
+  }
 
-void RunMenuCommand(int id) {
-  if (FrameClockHost* clock = RunningClock()) clock->RunMenuCommand(id);
-}
-
-// The program menu as a panel shows it, with the check marks of the settings now.
-std::vector<kivo::platform::StatusMenuEntry> PanelMenu() {
-  std::vector<kivo::platform::StatusMenuEntry> entries;
-  FrameClockHost* clock = RunningClock();
-  if (!clock) return entries;
-  clock->SyncMenuChecks();
-  for (const wxMenuItem* item : clock->Menu().GetMenuItems())
-    entries.push_back({item->GetItemLabel().utf8_string(), item->IsEnabled(), item->IsCheckable(),
-                       item->IsCheckable() && item->IsChecked()});
-  return entries;
-}
+  // The program menu as a panel shows it, with the check marks of the settings now.
+  std::vector<kivo::platform::StatusMenuEntry> PanelMenu() {
+    std::vector<kivo::platform::StatusMenuEntry> entries;
+    FrameClockHost* clock = RunningClock();
+    if (!clock) return entries;
+    clock->SyncMenuChecks();
+    for (const wxMenuItem* item : clock->Menu().GetMenuItems())
+      entries.push_back({item->GetItemLabel().utf8_string(), item->IsEnabled(), item->IsCheckable(),
+                         item->IsCheckable() && item->IsChecked()});
+    return entries;
+  }
 
 }  // namespace
 
@@ -91,12 +88,14 @@ void qzTaskBarIcon::OnStatusPanelChanged(bool shown) {
     wxTaskBarIcon::SetIcon(m_icon, m_tooltip);
 }
 
-bool qzTaskBarIcon::TrayExists() const { return m_statusItem.Shown() || wxTaskBarIcon::IsAvailable(); }
+bool qzTaskBarIcon::TrayExists() const {
+  return m_statusItem.Shown() || wxTaskBarIcon::IsAvailable();
+}
 
 bool qzTaskBarIcon::ShowBalloon(const wxString& title, const wxString& text, int kind, int timeout) {
   if (!IsIconInstalled() && !m_statusItem.Shown()) return false;
-  return m_notices.Show(kivo::CutToUtf16Units(title, kMaxTitleUnits), kivo::CutToUtf16Units(text, kMaxTextUnits),
-                        kind, timeout);
+  return m_notices.Show(kivo::CutToUtf16Units(title, kMaxTitleUnits),
+                        kivo::CutToUtf16Units(text, kMaxTextUnits), kind, timeout);
 }
 
 void qzTaskBarIcon::BringMenuBack() {
@@ -109,7 +108,9 @@ void qzTaskBarIcon::BringMenuBack() {
   if (!clock->Config().m_showClock) clock->RunMenuCommand(clock->ShowClockCommand());
 }
 
-void qzTaskBarIcon::OnTrayLeftDown(wxTaskBarIconEvent&) { BringClockForward(); }
+void qzTaskBarIcon::OnTrayLeftDown(wxTaskBarIconEvent&) {
+  BringClockForward();
+}
 
 void qzTaskBarIcon::OnTrayRightUp(wxTaskBarIconEvent&) {
   FrameClockHost* clock = RunningClock();

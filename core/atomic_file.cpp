@@ -69,8 +69,8 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, bool f
   }, old{};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGXFSZ, &ignore, &old);
-  const bool written = WriteAll(fd.get(), bytes) && ::fchmod(fd.get(), mode) == 0 &&
-                       (!flush || ::fsync(fd.get()) == 0);
+  const bool written =
+      WriteAll(fd.get(), bytes) && ::fchmod(fd.get(), mode) == 0 && (!flush || ::fsync(fd.get()) == 0);
   ::sigaction(SIGXFSZ, &old, nullptr);
   // A failed close can be the first word of a failed write.
   if (::close(fd.release()) != 0 || !written || ::rename(tmp.c_str(), path.c_str()) != 0) {

@@ -16,7 +16,7 @@ struct LunarDate {
   int cycle = 0;  // 1..60 in the sexagenary cycle (1 = 甲子)
   int month = 0;  // 1..12
   bool leap = false;
-  int day = 0;    // 1..30
+  int day = 0;        // 1..30
   int monthDays = 0;  // 29 or 30: days of this lunar month
 };
 
@@ -31,11 +31,11 @@ std::optional<int> SolarTermOn(int year, int month, int day);
 
 // Names in Chinese (UTF-8). These are the calendar's own terms, shown as they
 // stand whatever the interface language.
-std::string SolarTermName(int index);             // "小寒" .. "冬至"
-std::string CycleName(int cycle);                 // "甲子" .. "癸亥"
-std::string ZodiacName(int cycle);                // "鼠" .. "猪"
-std::string LunarMonthName(int month, bool leap); // "正月", "闰四月", "冬月", "腊月"
-std::string LunarDayName(int day);                // "初一" .. "三十"
+std::string SolarTermName(int index);              // "小寒" .. "冬至"
+std::string CycleName(int cycle);                  // "甲子" .. "癸亥"
+std::string ZodiacName(int cycle);                 // "鼠" .. "猪"
+std::string LunarMonthName(int month, bool leap);  // "正月", "闰四月", "冬月", "腊月"
+std::string LunarDayName(int day);                 // "初一" .. "三十"
 
 // The festival on a Gregorian date ("春节", "元宵", "清明", "端午", "七夕",
 // "中秋", "重阳", "腊八", "除夕" and the like); empty on other days.

@@ -50,7 +50,9 @@ std::vector<wxString> ReadServerList(const std::string& path) {
   return lines;
 }
 
-int ZoomPercent(double zoom) { return static_cast<int>(std::lround(zoom * 100)); }
+int ZoomPercent(double zoom) {
+  return static_cast<int>(std::lround(zoom * 100));
+}
 
 OptionsView OptionsModel::Open() {
   KivoConfig& cfg = m_host.Config();
@@ -117,9 +119,13 @@ void OptionsModel::ClockSkinEdited(bool accepted) {
   m_host.Render();
 }
 
-void OptionsModel::EditTipSkin() { m_host.LaunchTipEditor(m_host.Config().m_theme); }
+void OptionsModel::EditTipSkin() {
+  m_host.LaunchTipEditor(m_host.Config().m_theme);
+}
 
-void OptionsModel::SetTimeNow(const wxString& server) { m_host.LaunchNetTime(server); }
+void OptionsModel::SetTimeNow(const wxString& server) {
+  m_host.LaunchNetTime(server);
+}
 
 void OptionsModel::Accept(const SystemChoices& choices) {
   KivoConfig& cfg = m_host.Config();

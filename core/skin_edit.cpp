@@ -47,7 +47,9 @@ wxString AlignmentWord(int position) {
   }
 }
 
-void SkinEditModel::Select(int index) { m_current = index >= 0 && index < Count() ? index : -1; }
+void SkinEditModel::Select(int index) {
+  m_current = index >= 0 && index < Count() ? index : -1;
+}
 
 int SkinEditModel::Add() {
   Skin().m_elements.emplace_back();
@@ -117,7 +119,9 @@ void SkinEditModel::SetRegion(const wxString& code) {
   m_host.Render();
 }
 
-wxString SkinEditModel::ThemeFolder() const { return kivo::ThemeFolder(m_host.Config().m_theme); }
+wxString SkinEditModel::ThemeFolder() const {
+  return kivo::ThemeFolder(m_host.Config().m_theme);
+}
 
 bool SkinEditModel::BrowseBackground() {
   wxString chosen;

@@ -40,7 +40,9 @@ wxString CopyFailedMessage() {
   return KivoTr("复制文件失败！我只好放弃复制文件。");
 }
 
-wxString ThemeFolder(const wxString& theme) { return wxGetCwd() + "/Skin/" + theme + "/"; }
+wxString ThemeFolder(const wxString& theme) {
+  return wxGetCwd() + "/Skin/" + theme + "/";
+}
 
 std::optional<wxString> ImportIntoTheme(Prompts& prompts, const wxString& chosenPath, const wxString& theme,
                                         const ImportRule& rule) {

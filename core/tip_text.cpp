@@ -8,7 +8,9 @@
 namespace kivo {
 namespace {
 
-bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool IsHighSurrogate(char16_t u) {
+  return u >= 0xD800 && u <= 0xDBFF;
+}
 
 }  // namespace
 
@@ -27,8 +29,10 @@ wxString BreakTipText(const wxString& text, int n) {
     size_t f = lf - pos;
     while (static_cast<size_t>(n) < f) {
       size_t piece = static_cast<size_t>(n);
-      if (piece > 1 && IsHighSurrogate(units[pos + piece - 1])) --piece;
-      else if (IsHighSurrogate(units[pos + piece - 1])) ++piece;
+      if (piece > 1 && IsHighSurrogate(units[pos + piece - 1]))
+        --piece;
+      else if (IsHighSurrogate(units[pos + piece - 1]))
+        ++piece;
       if (piece >= f) break;  // the rest of the line fits after all
       result.append(units, pos, piece);
       result += u'\n';

@@ -50,7 +50,9 @@ size_t Utf16PrefixLength(std::u16string_view text, size_t maxUnits) {
   return maxUnits > 0 && IsHighSurrogate(text[maxUnits - 1]) ? maxUnits - 1 : maxUnits;
 }
 
-size_t Utf16Length(const wxString& text) { return ToUtf16(text).size(); }
+size_t Utf16Length(const wxString& text) {
+  return ToUtf16(text).size();
+}
 
 wxString CutToUtf16Units(const wxString& text, size_t maxUnits) {
   const std::u16string units = ToUtf16(text);

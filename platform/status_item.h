@@ -60,7 +60,8 @@ class StatusItem {
 
   // Serves the item on the session bus and registers it whenever a watcher is
   // there. False when there is no session bus.
-  bool Start(const std::string& id, const std::string& title, std::vector<StatusPixmap> icon, Callbacks callbacks);
+  bool Start(const std::string& id, const std::string& title, std::vector<StatusPixmap> icon,
+             Callbacks callbacks);
   void Stop();
 
   // Whether a watcher has taken the item.

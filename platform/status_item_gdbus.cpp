@@ -155,7 +155,8 @@ struct StatusItem::Impl {
     return menu;
   }
 
-  GVariant* Properties(const std::vector<StatusMenuEntry>& menu, int itemId, const std::vector<std::string>& names) {
+  GVariant* Properties(const std::vector<StatusMenuEntry>& menu, int itemId,
+                       const std::vector<std::string>& names) {
     GVariantBuilder b;
     g_variant_builder_init(&b, G_VARIANT_TYPE("a{sv}"));
     if (itemId == 0) {
@@ -167,7 +168,8 @@ struct StatusItem::Impl {
     if (Wanted(names, "type")) g_variant_builder_add(&b, "{sv}", "type", g_variant_new_string("standard"));
     if (Wanted(names, "label"))
       g_variant_builder_add(&b, "{sv}", "label", g_variant_new_string(MenuLabelForBus(e.label).c_str()));
-    if (Wanted(names, "enabled")) g_variant_builder_add(&b, "{sv}", "enabled", g_variant_new_boolean(e.enabled));
+    if (Wanted(names, "enabled"))
+      g_variant_builder_add(&b, "{sv}", "enabled", g_variant_new_boolean(e.enabled));
     if (Wanted(names, "visible")) g_variant_builder_add(&b, "{sv}", "visible", g_variant_new_boolean(TRUE));
     if (e.checkable) {
       if (Wanted(names, "toggle-type"))
@@ -225,7 +227,8 @@ struct StatusItem::Impl {
       while (g_variant_iter_next(&iter, "i", &itemId))
         if (ValidId(menu, itemId))
           g_variant_builder_add(&b, "(i@a{sv})", itemId, Properties(menu, itemId, wanted));
-      g_dbus_method_invocation_return_value(invocation, g_variant_new("(@a(ia{sv}))", g_variant_builder_end(&b)));
+      g_dbus_method_invocation_return_value(invocation,
+                                            g_variant_new("(@a(ia{sv}))", g_variant_builder_end(&b)));
     } else if (method == "GetProperty") {
       gint32 itemId;
       const gchar* name;
@@ -269,7 +272,8 @@ struct StatusItem::Impl {
         else
           todo.emplace_back(itemId, eventId);
       }
-      g_dbus_method_invocation_return_value(invocation, g_variant_new("(@ai)", g_variant_builder_end(&errors)));
+      g_dbus_method_invocation_return_value(invocation,
+                                            g_variant_new("(@ai)", g_variant_builder_end(&errors)));
       for (const auto& [i, e] : todo) Event(i, e);
     } else if (method == "AboutToShow") {
       gint32 itemId;
@@ -287,15 +291,18 @@ struct StatusItem::Impl {
       g_variant_builder_init(&errors, G_VARIANT_TYPE("ai"));
       if (changed) g_variant_builder_add(&updates, "i", 0);
       g_dbus_method_invocation_return_value(
-          invocation, g_variant_new("(@ai@ai)", g_variant_builder_end(&updates), g_variant_builder_end(&errors)));
+          invocation,
+          g_variant_new("(@ai@ai)", g_variant_builder_end(&updates), g_variant_builder_end(&errors)));
       if (changed) EmitLayoutUpdated();
     } else {
-      g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.UnknownMethod", method.c_str());
+      g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.UnknownMethod",
+                                                 method.c_str());
     }
   }
 
   static void BadId(GDBusMethodInvocation* invocation) {
-    g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.InvalidArgs", "no such item");
+    g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.InvalidArgs",
+                                               "no such item");
   }
 
   void EmitLayoutUpdated() {
@@ -351,8 +358,9 @@ struct StatusItem::Impl {
     return nullptr;
   }
 
-  static void OnCall(GDBusConnection*, const gchar*, const gchar*, const gchar* interface, const gchar* method,
-                     GVariant* params, GDBusMethodInvocation* invocation, gpointer self) {
+  static void OnCall(GDBusConnection*, const gchar*, const gchar*, const gchar* interface,
+                     const gchar* method, GVariant* params, GDBusMethodInvocation* invocation,
+                     gpointer self) {
     auto* impl = static_cast<Impl*>(self);
     if (std::string(interface) == kMenuInterface)
       impl->HandleMenu(method, params, invocation);
@@ -397,7 +405,9 @@ struct StatusItem::Impl {
 
 StatusItem::StatusItem() = default;
 
-StatusItem::~StatusItem() { Stop(); }
+StatusItem::~StatusItem() {
+  Stop();
+}
 
 bool StatusItem::Start(const std::string& id, const std::string& title, std::vector<StatusPixmap> icon,
                        Callbacks callbacks) {
@@ -428,9 +438,9 @@ bool StatusItem::Start(const std::string& id, const std::string& title, std::vec
   m_impl = std::move(impl);
   // Reports the watcher present at once when it is there now, and every later
   // coming and going.
-  m_impl->watch = g_bus_watch_name_on_connection(bus, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
-                                                 Impl::OnWatcherAppeared, Impl::OnWatcherVanished, m_impl.get(),
-                                                 nullptr);
+  m_impl->watch =
+      g_bus_watch_name_on_connection(bus, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
+                                     Impl::OnWatcherAppeared, Impl::OnWatcherVanished, m_impl.get(), nullptr);
   return true;
 }
 
@@ -449,6 +459,8 @@ void StatusItem::Stop() {
   m_impl.reset();
 }
 
-bool StatusItem::Shown() const { return m_impl && m_impl->shown; }
+bool StatusItem::Shown() const {
+  return m_impl && m_impl->shown;
+}
 
 }  // namespace kivo::platform

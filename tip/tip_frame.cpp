@@ -76,8 +76,8 @@ void KivoTipFrame::StartMusic() {
 bool KivoTipFrame::Render() {
   const int scale = kivo::platform::DeviceScale(this);
   // Only the shown text takes the user's language: snoozing reads m_text.
-  kivo::TipPicture tip = kivo::ComposeTip(
-      m_skin, kivo::RewriteReminderTrailers(m_text, KivoTr("(提醒时间: %.2d:%.2d)")), scale);
+  kivo::TipPicture tip =
+      kivo::ComposeTip(m_skin, kivo::RewriteReminderTrailers(m_text, KivoTr("(提醒时间: %.2d:%.2d)")), scale);
   m_buttonTextWidth = tip.buttonTextWidth;
   m_buttonTextHeight = tip.buttonTextHeight;
   kivo::platform::UpdateLayered(this, std::move(tip.picture), 255, scale);
@@ -97,7 +97,8 @@ void KivoTipFrame::OnRightDown(wxMouseEvent&) {
   wxMenu menu;
   for (const int minutes : kivo::kSnoozeMinutes) {
     wxMenuItem* item = menu.Append(wxID_ANY, wxString::Format(KivoTr("%d分钟后再提醒"), minutes));
-    menu.Bind(wxEVT_MENU, [this, minutes](wxCommandEvent&) { Snooze(minutes); }, item->GetId());
+    menu.Bind(
+        wxEVT_MENU, [this, minutes](wxCommandEvent&) { Snooze(minutes); }, item->GetId());
   }
   PopupMenu(&menu);
 }

@@ -7,8 +7,6 @@
 
 #include <wx/button.h>
 
-#include <algorithm>
-#include <functional>
 #include <wx/choice.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
@@ -16,6 +14,8 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <algorithm>
+#include <functional>
 
 KivoTipOption::KivoTipOption(KivoTipFrame* preview, wxWindowID id, const wxPoint& pos, const wxSize& size)
     : wxDialog(preview, id, KivoTr("提示窗口选项"), pos, size, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
@@ -76,21 +76,21 @@ void KivoTipOption::BuildControls() {
   wxWindow* bgBox = background->GetStaticBox();
   wxBoxSizer* r = row(background);
   place(r, label(bgBox, KivoTr("图片:"), "ID_STATICTEXT1"));
-  m_pictureText = new wxTextCtrl(bgBox, wxWindow::NewControlId(), wxEmptyString, wxDefaultPosition, wxSize(203, 21),
-                                 wxTE_READONLY, wxDefaultValidator, "ID_TEXTCTRL_PIC");
+  m_pictureText = new wxTextCtrl(bgBox, wxWindow::NewControlId(), wxEmptyString, wxDefaultPosition,
+                                 wxSize(203, 21), wxTE_READONLY, wxDefaultValidator, "ID_TEXTCTRL_PIC");
   place(r, m_pictureText, 1);
   wxButton* picBrowse = button(bgBox, KivoTr("浏览..."), 70, "ID_BUTTON_PICBROWSE");
   place(r, picBrowse);
   r = row(background);
   place(r, label(bgBox, KivoTr("音乐:"), "ID_STATICTEXT2"));
-  m_musicText = new wxTextCtrl(bgBox, wxWindow::NewControlId(), wxEmptyString, wxDefaultPosition, wxSize(114, 21), 0,
-                               wxDefaultValidator, "ID_TEXTCTRL_MUSIC");
+  m_musicText = new wxTextCtrl(bgBox, wxWindow::NewControlId(), wxEmptyString, wxDefaultPosition,
+                               wxSize(114, 21), 0, wxDefaultValidator, "ID_TEXTCTRL_MUSIC");
   place(r, m_musicText, 1);
   wxButton* musicBrowse = button(bgBox, KivoTr("浏览..."), 60, "ID_BUTTON_MUSICBROWSE");
   place(r, musicBrowse);
   const wxString modes[] = {KivoTr("不播放"), KivoTr("播放一次"), KivoTr("重复播放")};
-  m_musicChoice = new wxChoice(bgBox, wxWindow::NewControlId(), wxDefaultPosition, wxSize(82, 21), 3, modes, 0,
-                               wxDefaultValidator, "ID_CHOICE_MUSIC");
+  m_musicChoice = new wxChoice(bgBox, wxWindow::NewControlId(), wxDefaultPosition, wxSize(82, 21), 3, modes,
+                               0, wxDefaultValidator, "ID_CHOICE_MUSIC");
   m_musicChoice->SetSelection(0);
   place(r, m_musicChoice);
 
@@ -121,8 +121,8 @@ void KivoTipOption::BuildControls() {
   wxStaticBoxSizer* text = group(KivoTr("提醒信息"));
   wxButton *textFont, *textColour;
   styleRows(text,
-            {"ID_BUTTON_TEXTFONT", "ID_BUTTON_TEXTCOLOUR", "ID_STATICTEXT3", "ID_STATICTEXT4", "ID_SPINCTRL_TEXTX",
-             "ID_STATICTEXT5", "ID_SPINCTRL_TEXTY", 49, 44},
+            {"ID_BUTTON_TEXTFONT", "ID_BUTTON_TEXTCOLOUR", "ID_STATICTEXT3", "ID_STATICTEXT4",
+             "ID_SPINCTRL_TEXTX", "ID_STATICTEXT5", "ID_SPINCTRL_TEXTY", 49, 44},
             r, textFont, textColour, m_textX, m_textY);
   // TRANSLATORS: the row reads "每: <n> 字换行", a line break after every n characters.
   place(r, label(text->GetStaticBox(), KivoTrCtx("wrap", "每:"), "ID_STATICTEXT6"));
@@ -134,12 +134,13 @@ void KivoTipOption::BuildControls() {
   wxStaticBoxSizer* btn = group(KivoTr("按钮信息"));
   wxButton *btnFont, *btnColour;
   styleRows(btn,
-            {"ID_BUTTON_BTNFONT", "ID_BUTTON_BTNCOLOUR", "ID_STATICTEXT8", "ID_STATICTEXT9", "ID_SPINCTRL_BTNX",
-             "ID_STATICTEXT10", "ID_SPINCTRL_BTNY", 44, 45},
+            {"ID_BUTTON_BTNFONT", "ID_BUTTON_BTNCOLOUR", "ID_STATICTEXT8", "ID_STATICTEXT9",
+             "ID_SPINCTRL_BTNX", "ID_STATICTEXT10", "ID_SPINCTRL_BTNY", 44, 45},
             r, btnFont, btnColour, m_buttonX, m_buttonY);
   place(r, label(btn->GetStaticBox(), KivoTr("按钮文字:"), "ID_STATICTEXT11"));
-  m_buttonText = new wxTextCtrl(btn->GetStaticBox(), wxWindow::NewControlId(), wxEmptyString, wxDefaultPosition,
-                                wxSize(101, 21), 0, wxDefaultValidator, "ID_TEXTCTRL_BTNTEXT");
+  m_buttonText =
+      new wxTextCtrl(btn->GetStaticBox(), wxWindow::NewControlId(), wxEmptyString, wxDefaultPosition,
+                     wxSize(101, 21), 0, wxDefaultValidator, "ID_TEXTCTRL_BTNTEXT");
   place(r, m_buttonText);
 
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -160,7 +161,8 @@ void KivoTipOption::BuildControls() {
   onSpin(m_textY, [this](int v) { m_editor.SetTextY(v); });
   onSpin(m_buttonX, [this](int v) { m_editor.SetButtonX(v); });
   onSpin(m_buttonY, [this](int v) { m_editor.SetButtonY(v); });
-  m_musicChoice->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { m_editor.SetPlayMode(m_musicChoice->GetSelection()); });
+  m_musicChoice->Bind(wxEVT_CHOICE,
+                      [this](wxCommandEvent&) { m_editor.SetPlayMode(m_musicChoice->GetSelection()); });
   textFont->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_editor.ChooseTextFont(); });
   btnFont->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_editor.ChooseButtonFont(); });
   textColour->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_editor.ChooseTextColour(); });
@@ -204,7 +206,9 @@ void KivoTipOption::OnOK(wxCommandEvent&) {
   Close(false);
 }
 
-void KivoTipOption::OnCancel(wxCommandEvent&) { Close(false); }
+void KivoTipOption::OnCancel(wxCommandEvent&) {
+  Close(false);
+}
 
 void KivoTipOption::OnButtonTextKillFocus(wxFocusEvent& event) {
   const wxString shown = m_editor.CommitButtonText(m_buttonText->GetValue());

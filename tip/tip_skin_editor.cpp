@@ -11,12 +11,24 @@ void TipSkinEditor::SetAndRedraw(int& field, int value) {
   m_redraw();
 }
 
-void TipSkinEditor::SetWrapChars(int value) { SetAndRedraw(m_skin.m_wrapChars, value); }
-void TipSkinEditor::SetTextX(int value) { SetAndRedraw(m_skin.m_textX, value); }
-void TipSkinEditor::SetTextY(int value) { SetAndRedraw(m_skin.m_textY, value); }
-void TipSkinEditor::SetButtonX(int value) { SetAndRedraw(m_skin.m_buttonX, value); }
-void TipSkinEditor::SetButtonY(int value) { SetAndRedraw(m_skin.m_buttonY, value); }
-void TipSkinEditor::SetPlayMode(int mode) { m_skin.m_playMode = mode; }
+void TipSkinEditor::SetWrapChars(int value) {
+  SetAndRedraw(m_skin.m_wrapChars, value);
+}
+void TipSkinEditor::SetTextX(int value) {
+  SetAndRedraw(m_skin.m_textX, value);
+}
+void TipSkinEditor::SetTextY(int value) {
+  SetAndRedraw(m_skin.m_textY, value);
+}
+void TipSkinEditor::SetButtonX(int value) {
+  SetAndRedraw(m_skin.m_buttonX, value);
+}
+void TipSkinEditor::SetButtonY(int value) {
+  SetAndRedraw(m_skin.m_buttonY, value);
+}
+void TipSkinEditor::SetPlayMode(int mode) {
+  m_skin.m_playMode = mode;
+}
 
 wxString TipSkinEditor::CommitButtonText(const wxString& typed) {
   if (typed.empty()) {

@@ -3,8 +3,8 @@
 // controls: the edited skin is the preview's own, and every change of the
 // look redraws the preview.
 
-#include "core/tip_skin.h"
 #include "core/prompts.h"
+#include "core/tip_skin.h"
 
 #include <functional>
 #include <optional>

@@ -56,7 +56,9 @@ ModifyClockSkin::ModifyClockSkin(wxWindow* parent, kivo::ClockHost& host)
 }
 
 // The controls go before the model and the prompts they call.
-ModifyClockSkin::~ModifyClockSkin() { DestroyChildren(); }
+ModifyClockSkin::~ModifyClockSkin() {
+  DestroyChildren();
+}
 
 void ModifyClockSkin::BuildControls() {
   auto* top = new wxBoxSizer(wxVERTICAL);
@@ -239,7 +241,9 @@ void ModifyClockSkin::OnDelete(wxCommandEvent&) {
   EnableItemControls(false);
 }
 
-void ModifyClockSkin::OnShowClicked(wxCommandEvent&) { m_model.SetShown(m_checkShow->GetValue()); }
+void ModifyClockSkin::OnShowClicked(wxCommandEvent&) {
+  m_model.SetShown(m_checkShow->GetValue());
+}
 
 void ModifyClockSkin::OnNameKillFocus(wxFocusEvent& event) {
   event.Skip();
@@ -266,18 +270,26 @@ void ModifyClockSkin::OnContentKillFocus(wxFocusEvent& event) {
   if (Editing()) m_model.SetContent(m_textContent->GetValue());
 }
 
-void ModifyClockSkin::OnFont(wxCommandEvent&) { m_model.ChooseFont(); }
+void ModifyClockSkin::OnFont(wxCommandEvent&) {
+  m_model.ChooseFont();
+}
 
-void ModifyClockSkin::OnColour(wxCommandEvent&) { m_model.ChooseColour(); }
+void ModifyClockSkin::OnColour(wxCommandEvent&) {
+  m_model.ChooseColour();
+}
 
 void ModifyClockSkin::OnAlignmentRelease(wxScrollEvent&) {
   UpdateAlignmentText();
   m_model.SetAlignmentPosition(m_sliderAlignment->GetValue());
 }
 
-void ModifyClockSkin::OnXChanged(wxSpinEvent&) { m_model.SetX(m_spinX->GetValue()); }
+void ModifyClockSkin::OnXChanged(wxSpinEvent&) {
+  m_model.SetX(m_spinX->GetValue());
+}
 
-void ModifyClockSkin::OnYChanged(wxSpinEvent&) { m_model.SetY(m_spinY->GetValue()); }
+void ModifyClockSkin::OnYChanged(wxSpinEvent&) {
+  m_model.SetY(m_spinY->GetValue());
+}
 
 void ModifyClockSkin::OnRegionKillFocus(wxFocusEvent& event) {
   event.Skip();

@@ -23,7 +23,7 @@ namespace {
 
 // Every sound file of a run has its own tone, so that the output tells which
 // files played: a wrong hour or a 12-hour dial shows up as a wrong tone.
-const std::vector<Tone> kTones = {{"head", 400}, {"bs01", 600},  {"bs14", 900},  {"bs15", 1300},
+const std::vector<Tone> kTones = {{"head", 400},  {"bs01", 600},  {"bs14", 900},  {"bs15", 1300},
                                   {"bs13", 1800}, {"bs12", 2400}, {"bs00", 3000}, {"bs23", 3600}};
 constexpr double kHeadSeconds = 1.5;  // long enough to ask the clock while it plays
 constexpr double kHourSeconds = 0.7;
@@ -36,10 +36,18 @@ struct ChimeSetup {
   bool headFile = true;
   std::string hourFileBytes;  // replaces bs14.wav when not empty
 
-  ChimeSetup Ini(const std::string& text) const { return Changed([&](ChimeSetup& s) { s.ini = text; }); }
-  ChimeSetup Driver(const std::string& name) const { return Changed([&](ChimeSetup& s) { s.driver = name; }); }
-  ChimeSetup RealPace() const { return Changed([](ChimeSetup& s) { s.delayMs = "23"; }); }
-  ChimeSetup NoLeadIn() const { return Changed([](ChimeSetup& s) { s.headFile = false; }); }
+  ChimeSetup Ini(const std::string& text) const {
+    return Changed([&](ChimeSetup& s) { s.ini = text; });
+  }
+  ChimeSetup Driver(const std::string& name) const {
+    return Changed([&](ChimeSetup& s) { s.driver = name; });
+  }
+  ChimeSetup RealPace() const {
+    return Changed([](ChimeSetup& s) { s.delayMs = "23"; });
+  }
+  ChimeSetup NoLeadIn() const {
+    return Changed([](ChimeSetup& s) { s.headFile = false; });
+  }
   ChimeSetup HourFile(const std::string& bytes) const {
     return Changed([&](ChimeSetup& s) { s.hourFileBytes = bytes; });
   }
@@ -79,20 +87,20 @@ class ClockRun {
     if (!run.ini.empty()) WriteFile(m_work / "KivoConfig.ini", run.ini);
 
     m_started = Clock::now();
-    m_child = std::make_unique<ChildProcess>(
-        ProgramPath("KivoClock"), std::vector<std::string>{}, m_work.path(),
-        std::vector<std::pair<std::string, std::string>>{
-            {"LD_PRELOAD", KIVO_LIBFAKETIME},
-            {"FAKETIME", "@" + run.startTime},
-            {"TZ", "UTC"},
-            {"HOME", m_home.path()},
-            {"XDG_RUNTIME_DIR", m_runtime.path()},
-            {"SDL_AUDIODRIVER", run.driver},
-            {"SDL_DISKAUDIOFILE", Output()},
-            {"SDL_DISKAUDIODELAY", run.delayMs},
-            // A sanitizer build accepts libfaketime loaded ahead of it.
-            {"ASAN_OPTIONS", AsanOptions() + "verify_asan_link_order=0"},
-        });
+    m_child =
+        std::make_unique<ChildProcess>(ProgramPath("KivoClock"), std::vector<std::string>{}, m_work.path(),
+                                       std::vector<std::pair<std::string, std::string>>{
+                                           {"LD_PRELOAD", KIVO_LIBFAKETIME},
+                                           {"FAKETIME", "@" + run.startTime},
+                                           {"TZ", "UTC"},
+                                           {"HOME", m_home.path()},
+                                           {"XDG_RUNTIME_DIR", m_runtime.path()},
+                                           {"SDL_AUDIODRIVER", run.driver},
+                                           {"SDL_DISKAUDIOFILE", Output()},
+                                           {"SDL_DISKAUDIODELAY", run.delayMs},
+                                           // A sanitizer build accepts libfaketime loaded ahead of it.
+                                           {"ASAN_OPTIONS", AsanOptions() + "verify_asan_link_order=0"},
+                                       });
   }
 
   std::string Output() const { return m_work / "speaker.raw"; }
@@ -114,7 +122,9 @@ class ClockRun {
 
   // Waits until this much time has passed since the start (the fake clock
   // runs from the start time at the real pace).
-  void SleepUntilElapsed(std::chrono::milliseconds elapsed) { std::this_thread::sleep_until(m_started + elapsed); }
+  void SleepUntilElapsed(std::chrono::milliseconds elapsed) {
+    std::this_thread::sleep_until(m_started + elapsed);
+  }
 
   // Waits until the sound device was opened and closed again: the recording
   // exists and has stopped growing.
@@ -151,7 +161,9 @@ std::string Names(const std::vector<ToneRun>& heard) {
   return s;
 }
 
-int Windows(double seconds) { return static_cast<int>(seconds * 50 + 0.5); }
+int Windows(double seconds) {
+  return static_cast<int>(seconds * 50 + 0.5);
+}
 
 }  // namespace
 

@@ -99,10 +99,9 @@ TEST_F(ClockFixture, MenuHasTheTwelveItemsWithCurrentChecks) {
     const char* label;
     bool check;
   } expected[] = {
-      {"固定位置(&P)", true}, {"有影无形(&h)", true}, {"总在最前(&T)", true}, {"显示时钟(&C)", true},
-      {"选项(&O)", false},   {"提醒管理(&R)", false}, {"日历(&L)", false},     {"复制日期(&D)", false},
-      {"复制时间(&i)", false},
-      {"校时(&S)", false},   {"关于(&A)...", false},  {"退出(&x)", false},
+      {"固定位置(&P)", true},  {"有影无形(&h)", true},  {"总在最前(&T)", true}, {"显示时钟(&C)", true},
+      {"选项(&O)", false},     {"提醒管理(&R)", false}, {"日历(&L)", false},    {"复制日期(&D)", false},
+      {"复制时间(&i)", false}, {"校时(&S)", false},     {"关于(&A)...", false}, {"退出(&x)", false},
   };
   const auto& items = f.Host().Menu().GetMenuItems();
   ASSERT_EQ(items.size(), std::size(expected));

@@ -11,11 +11,11 @@
 #include <wx/stattext.h>
 #include <wx/timer.h>
 
+#include <sys/stat.h>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <sys/stat.h>
 
 using namespace kivo::test;
 

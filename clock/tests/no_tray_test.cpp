@@ -28,9 +28,9 @@ class NoTrayProgramTest : public ::testing::Test {
   }
 
   std::unique_ptr<ChildProcess> Start() {
-    return std::make_unique<ChildProcess>(
-        ProgramPath("KivoClock"), std::vector<std::string>{}, work.path(),
-        std::vector<std::pair<std::string, std::string>>{{"HOME", home.path()}, {"XDG_RUNTIME_DIR", runtime.path()}});
+    return std::make_unique<ChildProcess>(ProgramPath("KivoClock"), std::vector<std::string>{}, work.path(),
+                                          std::vector<std::pair<std::string, std::string>>{
+                                              {"HOME", home.path()}, {"XDG_RUNTIME_DIR", runtime.path()}});
   }
 
   unsigned long ShownClockOf(ChildProcess& p) {

@@ -17,7 +17,9 @@ wxString Repeat(const char* utf8, size_t n) {
   return s;
 }
 
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
+std::string Utf8(const wxString& s) {
+  return std::string(s.utf8_str());
+}
 
 const char kTitle[] = "温馨提示：";
 const char kClickThroughText[] = "时钟已设置有影无形，您可以在这里打开菜单。";
@@ -73,10 +75,11 @@ TEST_F(NoticeTest, TitleAndTextAreCutWithoutSplittingACharacter) {
     wxString shownTitle, shownText;
   } cases[] = {
       {"short", wxS("抱歉："), wxS("网络校时成功。"), wxS("抱歉："), wxS("网络校时成功。")},
-      {"70 CJK title, 300 CJK text", Repeat("时", 70), Repeat("钟", 300), Repeat("时", 63), Repeat("钟", 255)},
+      {"70 CJK title, 300 CJK text", Repeat("时", 70), Repeat("钟", 300), Repeat("时", 63),
+       Repeat("钟", 255)},
       {"exactly at the limits", Repeat("时", 63), Repeat("钟", 255), Repeat("时", 63), Repeat("钟", 255)},
-      {"pair across the limits", Repeat("时", 62) + astral, Repeat("钟", 254) + astral + "x", Repeat("时", 62),
-       Repeat("钟", 254)},
+      {"pair across the limits", Repeat("时", 62) + astral, Repeat("钟", 254) + astral + "x",
+       Repeat("时", 62), Repeat("钟", 254)},
       {"pair ending on the limits", Repeat("时", 61) + astral + "y", Repeat("钟", 253) + astral + "x",
        Repeat("时", 61) + astral, Repeat("钟", 253) + astral},
   };

@@ -13,11 +13,11 @@
 
 #include <wx/image.h>
 
+#include <unistd.h>
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <thread>
-#include <unistd.h>
 
 using namespace kivo::test;
 
@@ -47,7 +47,8 @@ class StatusPanelTest : public FrameFixture {
   GVariant* CallItem(StatusWatcher& panel, const char* path, const char* interface, const char* method,
                      GVariant* params, const char* replyType, std::string* error = nullptr) {
     const std::string service = panel.Registered().back();
-    return WhilePumping([&] { return panel.Call(service, path, interface, method, params, replyType, error); });
+    return WhilePumping(
+        [&] { return panel.Call(service, path, interface, method, params, replyType, error); });
   }
 
   GVariant* ItemProperty(StatusWatcher& panel, const char* path, const char* interface, const char* name) {
@@ -75,8 +76,9 @@ class StatusPanelTest : public FrameFixture {
   bool Click(StatusWatcher& panel, int id) {
     const std::string path = MenuPath(panel);
     std::string error;
-    GVariant* reply = CallItem(panel, path.c_str(), kMenuInterface, "Event",
-                               g_variant_new("(isvu)", id, "clicked", g_variant_new_int32(0), 0u), "()", &error);
+    GVariant* reply =
+        CallItem(panel, path.c_str(), kMenuInterface, "Event",
+                 g_variant_new("(isvu)", id, "clicked", g_variant_new_int32(0), 0u), "()", &error);
     EXPECT_EQ(error, "");
     if (!reply) return false;
     g_variant_unref(reply);
@@ -95,7 +97,8 @@ TEST_F(StatusPanelTest, PanelGetsTheIconTitleAndTheMenuWithTheMarksOfTheSettings
   ASSERT_TRUE(panel.Ready());
   StartClock("[选项]\n有影无形=1\n是否固定=1\n是否置顶=0\n");
   ASSERT_TRUE(PumpUntil([&] { return !panel.Registered().empty(); })) << "the item did not register";
-  EXPECT_EQ(panel.Registered().back().rfind("org.kde.StatusNotifierItem-", 0), 0u) << panel.Registered().back();
+  EXPECT_EQ(panel.Registered().back().rfind("org.kde.StatusNotifierItem-", 0), 0u)
+      << panel.Registered().back();
   // One icon only: the XEmbed tray gives it up.
   EXPECT_TRUE(PumpUntil([&] { return !XEmbedIconShown(); })) << "the icon stayed in the XEmbed tray too";
 
@@ -151,12 +154,17 @@ TEST_F(StatusPanelTest, PanelGetsTheIconTitleAndTheMenuWithTheMarksOfTheSettings
     wxMenuItem* item;
     int toggleState;  // -1: no check mark
   } rows[] = {
-      {"固定位置(_P)", frame->ItemFixed(), 1},      {"有影无形(_h)", frame->ItemClickThrough(), 1},
-      {"总在最前(_T)", frame->ItemTopmost(), 0},    {"显示时钟(_C)", frame->ItemShowClock(), 1},
-      {"选项(_O)", nullptr, -1},                    {"提醒管理(_R)", nullptr, -1},
+      {"固定位置(_P)", frame->ItemFixed(), 1},
+      {"有影无形(_h)", frame->ItemClickThrough(), 1},
+      {"总在最前(_T)", frame->ItemTopmost(), 0},
+      {"显示时钟(_C)", frame->ItemShowClock(), 1},
+      {"选项(_O)", nullptr, -1},
+      {"提醒管理(_R)", nullptr, -1},
       {"日历(_L)", frame->ItemCalendar(), -1},
-      {"复制日期(_D)", frame->ItemCopyDate(), -1},  {"复制时间(_i)", frame->ItemCopyTime(), -1},
-      {"校时(_S)", nullptr, -1},                    {"关于(_A)...", frame->ItemAbout(), -1},
+      {"复制日期(_D)", frame->ItemCopyDate(), -1},
+      {"复制时间(_i)", frame->ItemCopyTime(), -1},
+      {"校时(_S)", nullptr, -1},
+      {"关于(_A)...", frame->ItemAbout(), -1},
       {"退出(_x)", frame->ItemExit(), -1},
   };
   const PanelMenu menu = ReadMenu(panel);
@@ -177,7 +185,8 @@ TEST_F(StatusPanelTest, PanelGetsTheIconTitleAndTheMenuWithTheMarksOfTheSettings
   frame->Host().Config().m_topmost = 1;
   frame->Host().Config().m_fixed = 0;
   const std::string path = MenuPath(panel);
-  GVariant* about = CallItem(panel, path.c_str(), kMenuInterface, "AboutToShow", g_variant_new("(i)", 0), "(b)");
+  GVariant* about =
+      CallItem(panel, path.c_str(), kMenuInterface, "AboutToShow", g_variant_new("(i)", 0), "(b)");
   ASSERT_NE(about, nullptr);
   gboolean needUpdate = FALSE;
   g_variant_get(about, "(b)", &needUpdate);
@@ -241,8 +250,9 @@ TEST_F(StatusPanelTest, ClickedEntriesRunTheirCommandsAndTheNoticesArrive) {
   // An entry that does not exist is refused and changes nothing.
   std::string error;
   const std::string path = MenuPath(panel);
-  GVariant* reply = CallItem(panel, path.c_str(), kMenuInterface, "Event",
-                             g_variant_new("(isvu)", 99, "clicked", g_variant_new_int32(0), 0u), "()", &error);
+  GVariant* reply =
+      CallItem(panel, path.c_str(), kMenuInterface, "Event",
+               g_variant_new("(isvu)", 99, "clicked", g_variant_new_int32(0), 0u), "()", &error);
   EXPECT_EQ(reply, nullptr);
   EXPECT_FALSE(error.empty());
   Pump(200);
@@ -255,12 +265,14 @@ TEST_F(StatusPanelTest, APanelThatComesOrGoesLaterMovesTheIcon) {
 
   auto panel = std::make_unique<StatusWatcher>();
   ASSERT_TRUE(panel->Ready());
-  EXPECT_TRUE(PumpUntil([&] { return !panel->Registered().empty(); })) << "a later panel did not get the item";
+  EXPECT_TRUE(PumpUntil([&] { return !panel->Registered().empty(); }))
+      << "a later panel did not get the item";
   EXPECT_TRUE(PumpUntil([&] { return !XEmbedIconShown(); }));
   EXPECT_TRUE(frame->Host().TrayIcon().OnStatusPanel());
 
   panel->Stop();
-  EXPECT_TRUE(PumpUntil([&] { return XEmbedIconShown(); })) << "the icon did not come back to the XEmbed tray";
+  EXPECT_TRUE(PumpUntil([&] { return XEmbedIconShown(); }))
+      << "the icon did not come back to the XEmbed tray";
   EXPECT_FALSE(frame->Host().TrayIcon().OnStatusPanel());
   // Notices still go out through the XEmbed tray's icon.
   Command(frame->ItemShowClock());
@@ -310,7 +322,8 @@ TEST_F(StatusPanelTest, ActivatingTheIconBringsTheClockForwardAndAHiddenOneStays
   ASSERT_TRUE(PumpUntil([&] { return StackedAbove(probe, cover, clock); }));
 
   const auto activate = [&] {
-    GVariant* reply = CallItem(panel, kItemPath, kItemInterface, "Activate", g_variant_new("(ii)", 10, 10), "()");
+    GVariant* reply =
+        CallItem(panel, kItemPath, kItemInterface, "Activate", g_variant_new("(ii)", 10, 10), "()");
     ASSERT_NE(reply, nullptr);
     g_variant_unref(reply);
   };

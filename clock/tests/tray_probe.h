@@ -33,8 +33,8 @@ inline long Cardinal(Display* d, Window w, const char* property) {
   unsigned long n, after;
   unsigned char* data = nullptr;
   long value = -1;
-  if (XGetWindowProperty(d, w, XInternAtom(d, property, False), 0, 1, False, AnyPropertyType, &type, &format, &n,
-                         &after, &data) == Success &&
+  if (XGetWindowProperty(d, w, XInternAtom(d, property, False), 0, 1, False, AnyPropertyType, &type, &format,
+                         &n, &after, &data) == Success &&
       data) {
     if (n > 0) value = *reinterpret_cast<long*>(data);
     XFree(data);
@@ -68,8 +68,8 @@ inline bool StackedAbove(X11Probe& probe, unsigned long a, unsigned long b) {
   unsigned char* data = nullptr;
   int ia = -1, ib = -1;
   Display* d = probe.display();
-  if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_CLIENT_LIST_STACKING", False), 0, 1024, False,
-                         XA_WINDOW, &type, &format, &n, &after, &data) == Success &&
+  if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_CLIENT_LIST_STACKING", False), 0, 1024,
+                         False, XA_WINDOW, &type, &format, &n, &after, &data) == Success &&
       data) {
     const auto* list = reinterpret_cast<unsigned long*>(data);  // bottom to top
     for (unsigned long i = 0; i < n; ++i) {

@@ -8,10 +8,10 @@
 #include <X11/Xlib.h>
 #include <wx/taskbar.h>
 
+#include <unistd.h>
 #include <atomic>
 #include <chrono>
 #include <thread>
-#include <unistd.h>
 
 using namespace kivo::test;
 
@@ -115,7 +115,8 @@ TEST_F(TrayTest, RightClickOpensTheMenuWithFreshMarksAndItsCommandsWork) {
   }
   EXPECT_FALSE(marks.showClock);
   EXPECT_FALSE(marks.clickThrough);
-  EXPECT_TRUE(PumpUntil([&] { return !probe.FindWindows("Kivo日历时钟").empty(); })) << "the clock stayed hidden";
+  EXPECT_TRUE(PumpUntil([&] { return !probe.FindWindows("Kivo日历时钟").empty(); }))
+      << "the clock stayed hidden";
   EXPECT_EQ(frame->Host().Config().m_showClock, 1);
 }
 
@@ -133,7 +134,8 @@ TEST_F(TrayTest, LeftClickBringsTheClockForwardAndOpensNothing) {
   {
     MenuKeyboard user("Escape", std::chrono::seconds(3));  // closes a menu that should not be there
     ClickIcon(icon, 1);
-    EXPECT_TRUE(PumpUntil([&] { return StackedAbove(probe, clock, coverWindow); })) << "the clock stayed behind";
+    EXPECT_TRUE(PumpUntil([&] { return StackedAbove(probe, clock, coverWindow); }))
+        << "the clock stayed behind";
     EXPECT_FALSE(user.Finish()) << "a menu opened";
   }
 

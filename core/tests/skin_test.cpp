@@ -220,13 +220,22 @@ TEST(SkinColours, TextFormsAndHtmlOutput) {
     bool ok;
     kivo::Rgba colour;
   } cases[] = {
-      {"#FF0000", true, {255, 0, 0, 254}}, {"#00ff7f", true, {0, 255, 127, 254}},
-      {"rgb(1,2,3)", true, {1, 2, 3, 254}}, {"RGB( 10 , 20 , 30 )", true, {10, 20, 30, 254}},
-      {"white", true, {255, 255, 255, 254}}, {"Sky Blue", true, {50, 153, 204, 254}},
-      {"KHAKI", true, {159, 159, 95, 254}}, {"light steel blue", true, {143, 143, 188, 254}},
-      {"Yellow Green", true, {153, 204, 50, 254}}, {"DARK SLATE GRAY", true, {47, 79, 79, 254}},
-      {"gray", true, {128, 128, 128, 254}}, {"LIGHTSTEELBLUE", false, {}},
-      {"#FFF", false, {}}, {"rgb(256,0,0)", false, {}}, {"nocolour", false, {}}, {"", false, {}},
+      {"#FF0000", true, {255, 0, 0, 254}},
+      {"#00ff7f", true, {0, 255, 127, 254}},
+      {"rgb(1,2,3)", true, {1, 2, 3, 254}},
+      {"RGB( 10 , 20 , 30 )", true, {10, 20, 30, 254}},
+      {"white", true, {255, 255, 255, 254}},
+      {"Sky Blue", true, {50, 153, 204, 254}},
+      {"KHAKI", true, {159, 159, 95, 254}},
+      {"light steel blue", true, {143, 143, 188, 254}},
+      {"Yellow Green", true, {153, 204, 50, 254}},
+      {"DARK SLATE GRAY", true, {47, 79, 79, 254}},
+      {"gray", true, {128, 128, 128, 254}},
+      {"LIGHTSTEELBLUE", false, {}},
+      {"#FFF", false, {}},
+      {"rgb(256,0,0)", false, {}},
+      {"nocolour", false, {}},
+      {"", false, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -9,12 +9,15 @@ TEST(Utf8, SanitizeReplacesEveryInvalidSequence) {
     std::string in, out;
   } cases[] = {
       {"abc", "abc"},
-      {"\xE6\x97\xB6", "\xE6\x97\xB6"},                            // 时
-      {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},                          // stray byte
-      {"\xE6\x97", "\xEF\xBF\xBD\xEF\xBF\xBD"},                    // cut character
-      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},    // encoded surrogate
-      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                    // overlong
-      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},                    // astral
+      {"\xE6\x97\xB6", "\xE6\x97\xB6"},  // 时
+      {"a\xFF"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},                                                     // stray byte
+      {"\xE6\x97", "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // cut character
+      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // encoded surrogate
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // overlong
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},                  // astral
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
@@ -40,7 +43,9 @@ TEST(TextFile, ByteOrderMarkSelectsTheEncoding) {
   } cases[] = {
       {"plain", "X=\xE4\xBD\x8D"s},
       {"utf8 bom", "\xEF\xBB\xBFX=\xE4\xBD\x8D"s},
-      {"utf16le", "\xFF\xFE" "X\0=\0\x4D\x4F"s},
+      {"utf16le",
+       "\xFF\xFE"
+       "X\0=\0\x4D\x4F"s},
       {"utf16be", "\xFE\xFF\0X\0=\x4F\x4D"s},
       {"utf32le", "\xFF\xFE\0\0X\0\0\0=\0\0\0\x4D\x4F\0\0"s},
   };
@@ -59,10 +64,17 @@ TEST(Numbers, CStyleConversions) {
     int i;
     double d;
   } cases[] = {
-      {"42", 42, 42},         {"  -7px", -7, -7},     {"", 0, 0},
-      {"abc", 0, 0},          {"+3", 3, 3},           {"0.33", 0, 0.33},
-      {"99999999999", 2147483647, 99999999999.0},     {"-99999999999", -2147483647 - 1, -99999999999.0},
-      {"nan", 0, 0},          {"1e400", 1, 0},        {"0.5x", 0, 0.5},
+      {"42", 42, 42},
+      {"  -7px", -7, -7},
+      {"", 0, 0},
+      {"abc", 0, 0},
+      {"+3", 3, 3},
+      {"0.33", 0, 0.33},
+      {"99999999999", 2147483647, 99999999999.0},
+      {"-99999999999", -2147483647 - 1, -99999999999.0},
+      {"nan", 0, 0},
+      {"1e400", 1, 0},
+      {"0.5x", 0, 0.5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

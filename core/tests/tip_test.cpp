@@ -19,7 +19,7 @@ TEST(TipText, LinesEndingWithALineFeedAreCutIntoPieces) {
       {L"0123456789\n", 10, L"0123456789\n"},
       {L"01234567890\n", 10, L"0123456789\n0\n"},
       {L"abc\n0123456789012345", 4, L"abc\n0123456789012345"},  // the last line is never cut
-      {L"abcdef\nxyz", 0, L"abcdef\nxyz"},                       // below 1: no breaking
+      {L"abcdef\nxyz", 0, L"abcdef\nxyz"},                      // below 1: no breaking
       {L"abcdef\n", -3, L"abcdef\n"},
       {L"\n\n", 1, L"\n\n"},
       {L"提醒提醒提醒\n(提醒时间: 08:00)", 4, L"提醒提醒\n提醒\n(提醒时间: 08:00)"},
@@ -80,8 +80,9 @@ TEST(TipText, CloseAreaUsesStrictComparisonsBeyondTheFrame) {
     double x, y;
     bool inside;
   } cases[] = {
-      {90, 50, false},  {90.5, 50, true},  {100 + 40 + 15, 50 + 16 + 3, true}, {160, 60, false},
-      {120, 46, false}, {120, 46.5, true}, {120, 72, false},                   {159.9, 71.9, true},
+      {90, 50, false},  {90.5, 50, true},    {100 + 40 + 15, 50 + 16 + 3, true},
+      {160, 60, false}, {120, 46, false},    {120, 46.5, true},
+      {120, 72, false}, {159.9, 71.9, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
@@ -108,7 +109,8 @@ class TipSkinTest : public ::testing::Test {
 TEST_F(TipSkinTest, ReadsElementsByNameInAnyOrder) {
   WriteFile(dir / "Skin/T/TipSkin.xml",
             "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?><ApplictionConfig>"
-            "<按钮 字体=\"Sans\" 字号=\"10\" 粗体=\"92\" 斜体=\"93\" 颜色=\"rgb(1,2,3)\" X=\"200\" Y=\"150\" 多余=\"x\">知道了</按钮>"
+            "<按钮 字体=\"Sans\" 字号=\"10\" 粗体=\"92\" 斜体=\"93\" 颜色=\"rgb(1,2,3)\" X=\"200\" Y=\"150\" "
+            "多余=\"x\">知道了</按钮>"
             "<其他/><提示文字 字号=\" 12px\" 颜色=\"red\" X=\"-5\" Y=\"30\"/>"
             "<背景音乐 循环=\"2\">a.mp3</背景音乐><背景图片>none.png</背景图片></ApplictionConfig>");
   KivoTipSkin s("T");
@@ -144,9 +146,11 @@ TEST_F(TipSkinTest, SaveAndLoadGiveTheSameFields) {
   s.m_buttonText = wxS("知道了 & <好>");
   ASSERT_TRUE(s.Save());
   const std::string text = ReadFile(dir / "Skin/T/TipSkin.xml");
-  EXPECT_NE(text.find("<提示文字 字体=\"Noto Sans CJK SC\" 字号=\"11\" 粗体=\"90\" 斜体=\"94\" 颜色=\"#E6ECF5\" X=\"38\" "
-                      "Y=\"63\" 换行字数=\"19\" />"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find(
+          "<提示文字 字体=\"Noto Sans CJK SC\" 字号=\"11\" 粗体=\"90\" 斜体=\"94\" 颜色=\"#E6ECF5\" X=\"38\" "
+          "Y=\"63\" 换行字数=\"19\" />"),
+      std::string::npos)
       << text;
   EXPECT_LT(text.find("背景图片"), text.find("背景音乐"));
   EXPECT_LT(text.find("背景音乐"), text.find("提示文字"));

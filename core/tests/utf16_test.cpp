@@ -12,8 +12,8 @@ wxString Repeat(const char* utf8, size_t n) {
   return s;
 }
 
-const char kHan[] = "\xE6\x97\xB6";           // 时, one unit
-const char kAstral[] = "\xF0\x9F\x95\x90";    // 🕐, two units
+const char kHan[] = "\xE6\x97\xB6";            // 时, one unit
+const char kAstral[] = "\xF0\x9F\x95\x90";     // 🕐, two units
 const char kAstralHan[] = "\xF0\xA0\x80\x80";  // 𠀀, CJK extension B, two units
 
 }  // namespace

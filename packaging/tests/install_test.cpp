@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 using namespace kivo::test;
 namespace fs = std::filesystem;
@@ -25,7 +25,9 @@ int Shell(const std::string& command) {
 class InstallTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(Shell("cmake --install " KIVO_BUILD_DIR " --prefix " + prefix() + " > " + (tmp / "install.log") + " 2>&1"), 0)
+    ASSERT_EQ(Shell("cmake --install " KIVO_BUILD_DIR " --prefix " + prefix() + " > " +
+                    (tmp / "install.log") + " 2>&1"),
+              0)
         << ReadFile(tmp / "install.log");
     fs::create_directories(tmp / "home/run");
     fs::permissions(tmp / "home/run", fs::perms::owner_all);
@@ -58,18 +60,21 @@ class InstallTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(InstallTest, PutsEverythingInItsStandardPlaceAndPassesTheValidators) {
-  for (const char* path : {"bin/kivo", "lib/kivo/KivoClock", "lib/kivo/KivoTip", "lib/kivo/KivoNTP",
-                           "share/kivo/Skin/Default/ClockSkin.xml", "share/kivo/Skin/Paper/TipSkin.xml",
-                           "share/kivo/Repeater/head.wav", "share/kivo/Repeater/bs23.wav", "share/kivo/NTP.dat",
-                           "share/icons/hicolor/16x16/apps/kivo.png", "share/icons/hicolor/256x256/apps/kivo.png",
-                           "share/applications/org.example.kivo.desktop", "share/metainfo/org.example.kivo.metainfo.xml",
-                           "share/locale/zh_TW/LC_MESSAGES/kivo.mo", "share/locale/ja/LC_MESSAGES/kivo.mo",
-                           "share/locale/en/LC_MESSAGES/kivo.mo"}) {
+  for (const char* path :
+       {"bin/kivo", "lib/kivo/KivoClock", "lib/kivo/KivoTip", "lib/kivo/KivoNTP",
+        "share/kivo/Skin/Default/ClockSkin.xml", "share/kivo/Skin/Paper/TipSkin.xml",
+        "share/kivo/Repeater/head.wav", "share/kivo/Repeater/bs23.wav", "share/kivo/NTP.dat",
+        "share/icons/hicolor/16x16/apps/kivo.png", "share/icons/hicolor/256x256/apps/kivo.png",
+        "share/applications/org.example.kivo.desktop", "share/metainfo/org.example.kivo.metainfo.xml",
+        "share/locale/zh_TW/LC_MESSAGES/kivo.mo", "share/locale/ja/LC_MESSAGES/kivo.mo",
+        "share/locale/en/LC_MESSAGES/kivo.mo"}) {
     SCOPED_TRACE(path);
     EXPECT_TRUE(fs::exists(prefix() + "/" + path));
   }
   EXPECT_EQ(Shell("desktop-file-validate " + prefix() + "/share/applications/org.example.kivo.desktop"), 0);
-  EXPECT_EQ(Shell("appstreamcli validate --no-net " + prefix() + "/share/metainfo/org.example.kivo.metainfo.xml > /dev/null"), 0);
+  EXPECT_EQ(Shell("appstreamcli validate --no-net " + prefix() +
+                  "/share/metainfo/org.example.kivo.metainfo.xml > /dev/null"),
+            0);
   // The catalogs' names and summaries are merged in.
   const std::string desktop = ReadFile(prefix() + "/share/applications/org.example.kivo.desktop");
   EXPECT_NE(desktop.find("Name[ja]=Kivoカレンダー時計"), std::string::npos) << desktop;
@@ -82,7 +87,8 @@ TEST_F(InstallTest, PutsEverythingInItsStandardPlaceAndPassesTheValidators) {
 TEST_F(InstallTest, TheLauncherPreparesTheWorkingFolderAndKeepsTheUsersFiles) {
   // A user's edited theme and settings from an earlier version.
   fs::create_directories(workFolder() + "/Skin/Default");
-  WriteFile(workFolder() + "/Skin/Default/ClockSkin.xml", "<ApplictionConfig><背景图片>mine.png</背景图片></ApplictionConfig>");
+  WriteFile(workFolder() + "/Skin/Default/ClockSkin.xml",
+            "<ApplictionConfig><背景图片>mine.png</背景图片></ApplictionConfig>");
   WriteFile(workFolder() + "/KivoConfig.ini", "[界面]\n主题=Paper\n");
 
   auto clock = Launch();
@@ -96,7 +102,8 @@ TEST_F(InstallTest, TheLauncherPreparesTheWorkingFolderAndKeepsTheUsersFiles) {
       << "the user's theme was overwritten";
   EXPECT_EQ(ReadFile(workFolder() + "/KivoConfig.ini"), "[界面]\n主题=Paper\n");
   // Autostart records the launcher, so a login starts the clock the same way.
-  EXPECT_NE(ReadFile("/proc/" + std::to_string(clock->pid()) + "/environ").find("KIVO_LAUNCHER=" + prefix() + "/bin/kivo"),
+  EXPECT_NE(ReadFile("/proc/" + std::to_string(clock->pid()) + "/environ")
+                .find("KIVO_LAUNCHER=" + prefix() + "/bin/kivo"),
             std::string::npos);
 
   // A second launch finds the running clock, says so and ends.
@@ -114,17 +121,19 @@ TEST_F(InstallTest, TheLauncherPreparesTheWorkingFolderAndKeepsTheUsersFiles) {
 
 TEST_F(InstallTest, TheDebianPackageDeclaresItsDependenciesAndIsLintianClean) {
   const std::string out = tmp / "deb";
-  ASSERT_EQ(Shell("cd " KIVO_BUILD_DIR " && cpack -G DEB -B " + out + " > " + (tmp / "cpack.log") + " 2>&1"), 0)
+  ASSERT_EQ(Shell("cd " KIVO_BUILD_DIR " && cpack -G DEB -B " + out + " > " + (tmp / "cpack.log") + " 2>&1"),
+            0)
       << ReadFile(tmp / "cpack.log");
   std::string deb;
   for (const auto& e : fs::directory_iterator(out))
     if (e.path().extension() == ".deb") deb = e.path();
   ASSERT_FALSE(deb.empty());
-  ASSERT_EQ(Shell("dpkg-deb --field " + deb + " Depends > " + (tmp / "depends") + " && dpkg-deb --contents " + deb +
-                " > " + (tmp / "contents")),
+  ASSERT_EQ(Shell("dpkg-deb --field " + deb + " Depends > " + (tmp / "depends") + " && dpkg-deb --contents " +
+                  deb + " > " + (tmp / "contents")),
             0);
   const std::string depends = ReadFile(tmp / "depends");
-  for (const char* dep : {"libwxgtk3.2", "libsqlite3", "libtinyxml", "libsdl2-mixer", "libicu", "fonts-noto-cjk"}) {
+  for (const char* dep :
+       {"libwxgtk3.2", "libsqlite3", "libtinyxml", "libsdl2-mixer", "libicu", "fonts-noto-cjk"}) {
     SCOPED_TRACE(dep);
     EXPECT_NE(depends.find(dep), std::string::npos) << depends;
   }

@@ -56,7 +56,9 @@ std::map<std::string, std::string> EntryKeys(const std::string& text) {
   return keys;
 }
 
-bool HaveValidator() { return std::system("command -v desktop-file-validate >/dev/null 2>&1") == 0; }
+bool HaveValidator() {
+  return std::system("command -v desktop-file-validate >/dev/null 2>&1") == 0;
+}
 
 // desktop-file-validate's complaints (empty when the entry is valid).
 std::string Validate(const std::string& path) {

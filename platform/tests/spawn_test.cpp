@@ -1,5 +1,5 @@
-#include "platform/launch.h"
 #include "platform/spawn.h"
+#include "platform/launch.h"
 
 #include "tests/support/test_support.h"
 

@@ -31,8 +31,8 @@ TEST(StatusPixmapTest, PixelsAreArgbInNetworkOrderRowByRow) {
     int x, y;
     uint8_t a, r, g, b;
   } pixels[] = {
-      {0, 0, 255, 1, 2, 3},     {1, 0, 0, 10, 20, 30},   {2, 0, 128, 200, 100, 50},
-      {0, 1, 7, 255, 254, 253}, {1, 1, 255, 0, 0, 0},    {2, 1, 1, 9, 8, 7},
+      {0, 0, 255, 1, 2, 3},     {1, 0, 0, 10, 20, 30}, {2, 0, 128, 200, 100, 50},
+      {0, 1, 7, 255, 254, 253}, {1, 1, 255, 0, 0, 0},  {2, 1, 1, 9, 8, 7},
   };
   for (const auto& p : pixels) {
     image.SetRGB(p.x, p.y, p.r, p.g, p.b);

@@ -279,8 +279,9 @@ TEST_F(DialogLayout, EveryDialogInThisLocale) {
   }
   {
     auto* calendar = new KivoCalendarWindow(frame);
-    Inspect(calendar, "calendar",
-            {{"month"}, {"a day with reminders", [&] { calendar->Select({2026, 12, 28}); }}});
+    Inspect(calendar, "calendar", {{"month"}, {"a day with reminders", [&] {
+                                                 calendar->Select({2026, 12, 28});
+                                               }}});
     calendar->Destroy();
   }
   {

@@ -71,7 +71,8 @@ inline std::vector<ToneRun> HeardTones(const std::string& raw, const std::vector
     int16_t previous = 0;
     for (size_t i = 0; i < static_cast<size_t>(kWindowFrames); ++i) {
       const size_t at = (start + i) * frameBytes;
-      const int16_t left = static_cast<int16_t>(static_cast<uint8_t>(raw[at]) | (static_cast<uint8_t>(raw[at + 1]) << 8));
+      const int16_t left =
+          static_cast<int16_t>(static_cast<uint8_t>(raw[at]) | (static_cast<uint8_t>(raw[at + 1]) << 8));
       energy += static_cast<double>(left) * left;
       if (i > 0 && ((previous < 0) != (left < 0))) ++crossings;
       previous = left;

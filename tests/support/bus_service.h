@@ -54,8 +54,8 @@ class BusService {
   // Serves the object described by the introspection XML (its first
   // interface) at path under name; the handlers get self. Returns once the
   // name is owned or could not be.
-  void Begin(const char* name, const char* path, const char* introspection, const GDBusInterfaceVTable* vtable,
-             void* self) {
+  void Begin(const char* name, const char* path, const char* introspection,
+             const GDBusInterfaceVTable* vtable, void* self) {
     m_thread = std::thread([=] { Serve(name, path, introspection, vtable, self); });
     std::unique_lock<std::mutex> lock(m_mutex);
     m_cv.wait(lock, [&] { return m_state != State::Starting; });
@@ -86,8 +86,8 @@ class BusService {
     return result == 1;  // primary owner, or released
   }
 
-  void Serve(const char* name, const char* path, const char* introspection, const GDBusInterfaceVTable* vtable,
-             void* self) {
+  void Serve(const char* name, const char* path, const char* introspection,
+             const GDBusInterfaceVTable* vtable, void* self) {
     m_context = g_main_context_new();
     g_main_context_push_thread_default(m_context);
     m_loop = g_main_loop_new(m_context, FALSE);

@@ -1,17 +1,20 @@
 #include "tests/support/child_process.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace kivo::test {
 
-std::string ProgramPath(const std::string& name) { return std::string(KIVO_BIN_DIR) + "/" + name; }
+std::string ProgramPath(const std::string& name) {
+  return std::string(KIVO_BIN_DIR) + "/" + name;
+}
 
-ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
+                           const std::string& cwd,
                            const std::vector<std::pair<std::string, std::string>>& env) {
   m_pid = ::fork();
   if (m_pid == 0) {

@@ -76,11 +76,12 @@ class StatusWatcher : public BusService {
   // Calls a method of a peer over the watcher's connection and waits for the
   // answer (nullptr on an error, whose message goes to *error).
   GVariant* Call(const std::string& service, const std::string& path, const std::string& interface,
-                 const std::string& method, GVariant* params, const char* replyType, std::string* error = nullptr) {
+                 const std::string& method, GVariant* params, const char* replyType,
+                 std::string* error = nullptr) {
     GError* e = nullptr;
-    GVariant* reply = g_dbus_connection_call_sync(Connection(), service.c_str(), path.c_str(), interface.c_str(),
-                                                  method.c_str(), params, replyType ? G_VARIANT_TYPE(replyType) : nullptr,
-                                                  G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &e);
+    GVariant* reply = g_dbus_connection_call_sync(
+        Connection(), service.c_str(), path.c_str(), interface.c_str(), method.c_str(), params,
+        replyType ? G_VARIANT_TYPE(replyType) : nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &e);
     if (e && error) *error = e->message;
     g_clear_error(&e);
     return reply;
@@ -125,8 +126,8 @@ class StatusWatcher : public BusService {
     g_dbus_method_invocation_return_value(invocation, nullptr);
   }
 
-  static GVariant* OnGetProperty(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* name,
-                                 GError**, gpointer self) {
+  static GVariant* OnGetProperty(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                                 const gchar* name, GError**, gpointer self) {
     auto* me = static_cast<StatusWatcher*>(self);
     const std::string n = name;
     if (n == "IsStatusNotifierHostRegistered") return g_variant_new_boolean(TRUE);

@@ -81,8 +81,9 @@ TEST_F(TipFrameTest, PopsUpCentredAboveWithTheSkinsLook) {
 TEST_F(TipFrameTest, TextIsDrawnInLinesAtTheSkinsPlace) {
   KivoTipFrame& f = Open("Default", true);
   const kivo::Picture& withText = kivo::platform::LayeredPicture(&f);
-  std::vector<uint32_t> before(reinterpret_cast<const uint32_t*>(withText.Data()),
-                               reinterpret_cast<const uint32_t*>(withText.Data()) + withText.Height() * withText.Stride() / 4);
+  std::vector<uint32_t> before(
+      reinterpret_cast<const uint32_t*>(withText.Data()),
+      reinterpret_cast<const uint32_t*>(withText.Data()) + withText.Height() * withText.Stride() / 4);
   f.m_text.clear();
   f.Render();
   const kivo::Picture& without = kivo::platform::LayeredPicture(&f);
@@ -113,7 +114,8 @@ TEST_F(TipFrameTest, TheButtonAreaClosesAndEverywhereElseDoesNot) {
   probe.Click(g.x + 5 + g.width / 4, g.y + g.height / 2);  // the text area
   Pump(300);
   EXPECT_FALSE(closed);
-  probe.Click(g.x + bx + static_cast<int>(w) + 15, g.y + by + static_cast<int>(h) + 3);  // beyond the frame, inside
+  probe.Click(g.x + bx + static_cast<int>(w) + 15,
+              g.y + by + static_cast<int>(h) + 3);  // beyond the frame, inside
   EXPECT_TRUE(PumpUntil([&] { return closed; }, 3000)) << "the button did not close the pop-up";
 }
 

@@ -1,9 +1,9 @@
 #include "tip/tip_option.h"
 
 #include "platform/layered_window.h"
-#include "tip/tip_frame.h"
 #include "tests/support/gui_support.h"
 #include "tests/support/test_support.h"
+#include "tip/tip_frame.h"
 
 #include <gtest/gtest.h>
 #include <wx/choice.h>
@@ -137,9 +137,12 @@ TEST_F(TipOptionTest, LookChangesRedrawThePreviewAndMusicChangesDoNot) {
     int value;
     int KivoTipSkin::*field;
   } spins[] = {
-      {"ID_SPINCTRL_TEXTWRAP", 5, &KivoTipSkin::m_wrapChars}, {"ID_SPINCTRL_TEXTX", 12, &KivoTipSkin::m_textX},
-      {"ID_SPINCTRL_TEXTY", 40, &KivoTipSkin::m_textY},       {"ID_SPINCTRL_BTNX", 30, &KivoTipSkin::m_buttonX},
-      {"ID_SPINCTRL_BTNY", 20, &KivoTipSkin::m_buttonY},      {"ID_SPINCTRL_TEXTWRAP", 0, &KivoTipSkin::m_wrapChars},
+      {"ID_SPINCTRL_TEXTWRAP", 5, &KivoTipSkin::m_wrapChars},
+      {"ID_SPINCTRL_TEXTX", 12, &KivoTipSkin::m_textX},
+      {"ID_SPINCTRL_TEXTY", 40, &KivoTipSkin::m_textY},
+      {"ID_SPINCTRL_BTNX", 30, &KivoTipSkin::m_buttonX},
+      {"ID_SPINCTRL_BTNY", 20, &KivoTipSkin::m_buttonY},
+      {"ID_SPINCTRL_TEXTWRAP", 0, &KivoTipSkin::m_wrapChars},
   };
   for (const auto& c : spins) {
     SCOPED_TRACE(c.control);
@@ -216,9 +219,11 @@ TEST_F(TipOptionTest, BrowsedFilesAreTakenIntoTheTheme) {
       {"inside the theme", theme + "tipbg.png", false, "ID_BUTTON_PICBROWSE", "tipbg.png", 0},
       {"elsewhere, no copy", wxString::FromUTF8(elsewhere / "pic.Png"), false, "ID_BUTTON_PICBROWSE",
        wxString::FromUTF8(elsewhere / "pic.Png"), 1},
-      {"elsewhere, copied", wxString::FromUTF8(elsewhere / "pic.Png"), true, "ID_BUTTON_PICBROWSE", "pic.Png", 1},
+      {"elsewhere, copied", wxString::FromUTF8(elsewhere / "pic.Png"), true, "ID_BUTTON_PICBROWSE", "pic.Png",
+       1},
       {"wrong ending", wxString::FromUTF8(elsewhere / "pic.png.bak"), true, "ID_BUTTON_PICBROWSE", "", 0},
-      {"music copied", wxString::FromUTF8(elsewhere / "tune.mp3"), true, "ID_BUTTON_MUSICBROWSE", "tune.mp3", 1},
+      {"music copied", wxString::FromUTF8(elsewhere / "tune.mp3"), true, "ID_BUTTON_MUSICBROWSE", "tune.mp3",
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -236,7 +241,8 @@ TEST_F(TipOptionTest, BrowsedFilesAreTakenIntoTheTheme) {
       EXPECT_EQ(prompts.messages.size(), 1u);
     } else {
       EXPECT_EQ(now, c.expected);
-      EXPECT_EQ(Control<wxTextCtrl>(picture ? "ID_TEXTCTRL_PIC" : "ID_TEXTCTRL_MUSIC")->GetValue(), c.expected);
+      EXPECT_EQ(Control<wxTextCtrl>(picture ? "ID_TEXTCTRL_PIC" : "ID_TEXTCTRL_MUSIC")->GetValue(),
+                c.expected);
     }
   }
   EXPECT_TRUE(FileExists(work / "Skin/Default/pic.Png"));
@@ -271,9 +277,12 @@ TEST_F(TipOptionTest, OkSavesWhatWasEditedAndEndsTheEditor) {
 
 TEST_F(TipOptionTest, ThePreviewFollowsTheDialog) {
   dialog->Move(700, 300);
-  EXPECT_TRUE(PumpUntil([&] {
-    return preview->GetPosition() == wxPoint(dialog->GetScreenPosition().x - preview->m_skin.m_bgWidth,
-                                             dialog->GetScreenPosition().y);
-  }, 3000)) << preview->GetPosition().x << "," << preview->GetPosition().y;
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        return preview->GetPosition() == wxPoint(dialog->GetScreenPosition().x - preview->m_skin.m_bgWidth,
+                                                 dialog->GetScreenPosition().y);
+      },
+      3000))
+      << preview->GetPosition().x << "," << preview->GetPosition().y;
   EXPECT_EQ(dialog->GetScreenPosition().x, 700);
 }

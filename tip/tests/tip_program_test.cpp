@@ -39,13 +39,13 @@ class TipProgramTest : public ::testing::Test {
   }
 
   std::unique_ptr<ChildProcess> Tip(const std::vector<std::string>& args) {
-    return std::make_unique<ChildProcess>(ProgramPath("KivoTip"), args, work.path(),
-                                          std::vector<std::pair<std::string, std::string>>{
-                                              {"HOME", home.path()},
-                                              {"XDG_RUNTIME_DIR", runtime.path()},
-                                              {"SDL_AUDIODRIVER", "disk"},
-                                              {"SDL_DISKAUDIOFILE", home / "audio.raw"},
-                                              {"SDL_DISKAUDIODELAY", "1"}});
+    return std::make_unique<ChildProcess>(
+        ProgramPath("KivoTip"), args, work.path(),
+        std::vector<std::pair<std::string, std::string>>{{"HOME", home.path()},
+                                                         {"XDG_RUNTIME_DIR", runtime.path()},
+                                                         {"SDL_AUDIODRIVER", "disk"},
+                                                         {"SDL_DISKAUDIOFILE", home / "audio.raw"},
+                                                         {"SDL_DISKAUDIODELAY", "1"}});
   }
 
   // The first mapped window of the process with this title, or 0.

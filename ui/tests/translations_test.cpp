@@ -119,8 +119,7 @@ TEST(Translations, TextsOfTheModelsFollowTheCatalogLoadedAtStart) {
       {"ja_JP.UTF-8", "毎週日・月・水", "1. これは",
        "申し訳ありません。画像は今のところPNG形式のみに対応しています。"},
       {"zh_TW.UTF-8", "每星期日、一、三", "1、這只是", "抱歉，暫時只支援PNG格式的圖片。"},
-      {"en_US.UTF-8", "Weekly: Su, Mo, We", "1. This is",
-       "Sorry, only PNG pictures are supported for now."},
+      {"en_US.UTF-8", "Weekly: Su, Mo, We", "1. This is", "Sorry, only PNG pictures are supported for now."},
       {"zh_CN.UTF-8", "每星期日、一、三", "1、这只是", "抱歉，暂时只支持PNG格式的图片。"},
   };
   for (const auto& c : cases) {
