@@ -1,6 +1,7 @@
 #include "core/pixel_regions.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace kivo {
@@ -91,25 +92,63 @@ PixelRect ChangedArea(const Picture& a, const Picture& b) {
   return ChangedArea(a, b, Bounds(a));
 }
 
-PixelRect ChangedArea(const Picture& a, const Picture& b, const PixelRect& area) {
-  const PixelRect in = Intersection(Intersection(area, Bounds(a)), Bounds(b));
-  if (IsEmpty(in)) return {};
-  int top = in.y + in.height, bottom = -1, left = in.x + in.width, right = -1;
-  const Rows rowsA(a), rowsB(b);
+namespace {
+
+// The smallest rectangle inside in holding every pixel where two sets of
+// rows differ. Rows of b with a stride of 0 repeat one row. Once a row has
+// set the left and right edges, later rows only need a compare of what lies
+// outside them, which keeps the pixel-by-pixel search to a few rows.
+PixelRect DifferingArea(const Rows& rowsA, const uint32_t* b, int strideB, const PixelRect& in) {
+  int top = in.y + in.height, bottom = -1, left = in.x + in.width, right = in.x - 1;
+  const auto same = [](const uint32_t* p, const uint32_t* q, int from, int to) {
+    return to <= from || std::memcmp(p + from, q + from, static_cast<size_t>(to - from) * 4) == 0;
+  };
   for (int y = in.y; y < in.y + in.height; ++y) {
-    const uint32_t *ra = rowsA[y], *rb = rowsB[y];
-    if (std::memcmp(ra + in.x, rb + in.x, static_cast<size_t>(in.width) * 4) == 0) continue;
+    const uint32_t* ra = rowsA[y];
+    const uint32_t* rb = b + static_cast<std::ptrdiff_t>(y) * strideB;
+    if (same(ra, rb, in.x, in.x + in.width)) continue;
     top = std::min(top, y);
     bottom = y;
-    int x = in.x;
-    while (ra[x] == rb[x]) ++x;
-    left = std::min(left, x);
-    x = in.x + in.width - 1;
-    while (ra[x] == rb[x]) --x;
-    right = std::max(right, x);
+    if (!same(ra, rb, in.x, left)) {
+      int x = in.x;
+      while (ra[x] == rb[x]) ++x;
+      left = x;
+    }
+    if (!same(ra, rb, right + 1, in.x + in.width)) {
+      int x = in.x + in.width - 1;
+      while (ra[x] == rb[x]) --x;
+      right = x;
+    }
   }
   if (bottom < 0) return {};
   return {left, top, right - left + 1, bottom - top + 1};
+}
+
+}  // namespace
+
+PixelRect ChangedArea(const Picture& a, const Picture& b, const PixelRect& area) {
+  const PixelRect in = Intersection(Intersection(area, Bounds(a)), Bounds(b));
+  if (IsEmpty(in)) return {};
+  const Rows rowsB(b);
+  return DifferingArea(Rows(a), rowsB[0], b.Stride() / 4, in);
+}
+
+PixelRect InkedArea(const Picture& picture) {
+  const PixelRect in = Bounds(picture);
+  if (IsEmpty(in) || !picture.Data()) return {};
+  const std::vector<uint32_t> clear(static_cast<size_t>(in.width), 0);
+  return DifferingArea(Rows(picture), clear.data(), 0, in);
+}
+
+void ClearPixels(Picture& picture, const PixelRect& area) {
+  const PixelRect in = Intersection(area, Bounds(picture));
+  if (IsEmpty(in)) return;
+  uint8_t* data = picture.Data();
+  const int stride = picture.Stride();
+  for (int y = in.y; y < in.y + in.height; ++y)
+    std::memset(data + static_cast<size_t>(y) * stride + static_cast<size_t>(in.x) * 4, 0,
+                static_cast<size_t>(in.width) * 4);
+  picture.MarkDirty();
 }
 
 void CopyPixels(const Picture& from, Picture& to, const PixelRect& area) {

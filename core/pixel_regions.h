@@ -35,6 +35,12 @@ PixelRect ChangedArea(const Picture& a, const Picture& b);
 // The same, looking only inside area (the pixels known to be the only ones
 // that may differ).
 PixelRect ChangedArea(const Picture& a, const Picture& b, const PixelRect& area);
+// The smallest rectangle holding every pixel that is not all zero (fully
+// transparent); empty when there is none.
+PixelRect InkedArea(const Picture& picture);
+
+// Sets the pixels inside area (clipped to the picture) to all zero.
+void ClearPixels(Picture& picture, const PixelRect& area);
 
 // Copies the pixels inside area (clipped to both) from one picture to
 // another, unchanged.

@@ -63,8 +63,9 @@ bool SameLook(const SkinElement& a, const SkinElement& b) {
 }  // namespace
 
 ClockComposer::Layer ClockComposer::DrawLayer(const SkinElement& el, double zoom, const wxString& text,
-                                              PictureSize size, wxFont font, kivo::Picture& spare) {
-  Layer layer{el, zoom, text, size, kivo::Picture(), 0, 0, font.IsOk() ? font : ToWxFont(el.font)};
+                                              PictureSize size, wxFont font, kivo::Picture& spare,
+                                              const kivo::PixelRect& spareInk) {
+  Layer layer{el, zoom, text, size, kivo::Picture(), 0, 0, font.IsOk() ? font : ToWxFont(el.font), {}};
   if (text.empty()) return layer;
   // Measured under the same scale as it is drawn: hinted metrics depend on it.
   kivo::Picture probe(1, 1);
@@ -89,24 +90,26 @@ ClockComposer::Layer ClockComposer::DrawLayer(const SkinElement& el, double zoom
   if (x1 <= x0 || y1 <= y0) return layer;
 
   if (spare.Width() == x1 - x0 && spare.Height() == y1 - y0) {
-    // The pixels of a layer just replaced, cleared, instead of new memory.
+    // The pixels of a layer just replaced, cleared where its text lay,
+    // instead of new memory.
     layer.picture = std::move(spare);
-    std::memset(layer.picture.Data(), 0,
-                static_cast<size_t>(layer.picture.Stride()) * layer.picture.Height());
-    layer.picture.MarkDirty();
+    kivo::ClearPixels(layer.picture, spareInk);
   } else {
     layer.picture = kivo::Picture(x1 - x0, y1 - y0);
   }
   layer.x = x0;
   layer.y = y0;
-  platform::Canvas canvas(layer.picture);
-  gc = canvas.Context();
-  if (!gc) return layer;
-  // Whole-pixel shifts only, so every glyph lands exactly where it would on
-  // the picture itself.
-  gc->Translate(-x0, -y0);
-  gc->Scale(zoom, zoom);
-  laidOut.Draw(canvas, left, top, ToWxColour(el.colour));
+  {
+    platform::Canvas canvas(layer.picture);
+    gc = canvas.Context();
+    if (!gc) return layer;
+    // Whole-pixel shifts only, so every glyph lands exactly where it would
+    // on the picture itself.
+    gc->Translate(-x0, -y0);
+    gc->Scale(zoom, zoom);
+    laidOut.Draw(canvas, left, top, ToWxColour(el.colour));
+  }
+  layer.ink = kivo::InkedArea(layer.picture);
   return layer;
 }
 
@@ -167,18 +170,23 @@ const kivo::Picture& ClockComposer::Update(const KivoSkin& skin, const kivo::Pic
       layers.push_back(std::move(*kept));
       continue;
     }
-    layers.push_back(DrawLayer(el, scale, text, size, sameLook ? kept->font : wxFont(), m_spare));
+    layers.push_back(DrawLayer(el, scale, text, size, sameLook ? kept->font : wxFont(), m_spare, m_spareInk));
     const Layer& fresh = layers.back();
     if (kept && kept->Area() == fresh.Area()) {
       // Usually the same box with a digit or two changed: only those pixels
       // are drawn again.
-      const kivo::PixelRect inLayer = kivo::ChangedArea(kept->picture, fresh.picture);
+      // Outside both texts' ink both layers are clear.
+      const kivo::PixelRect inLayer =
+          kivo::ChangedArea(kept->picture, fresh.picture, kivo::Union(kept->ink, fresh.ink));
       dirty = kivo::Union(dirty, {fresh.x + inLayer.x, fresh.y + inLayer.y, inLayer.width, inLayer.height});
     } else {
       dirty = kivo::Union(dirty, fresh.Area());
       if (kept) dirty = kivo::Union(dirty, kept->Area());
     }
-    if (kept) m_spare = std::move(kept->picture);
+    if (kept) {
+      m_spare = std::move(kept->picture);
+      m_spareInk = kept->ink;
+    }
   }
   for (size_t i = next; i < m_layers.size(); ++i) dirty = kivo::Union(dirty, m_layers[i].Area());
   m_layers = std::move(layers);

@@ -65,13 +65,15 @@ class ClockComposer {
     wxString text;
     PictureSize size;
     kivo::Picture picture;
-    int x = 0, y = 0;  // where the layer goes, in pixels of the picture
-    wxFont font;       // kept: making one from the skin's font costs a font lookup
+    int x = 0, y = 0;     // where the layer goes, in pixels of the picture
+    wxFont font;          // kept: making one from the skin's font costs a font lookup
+    kivo::PixelRect ink;  // in the layer's pixels: all else is clear
     kivo::PixelRect Area() const { return {x, y, picture.Width(), picture.Height()}; }
   };
-  // Takes spare's pixels when the layer has its size.
+  // Takes spare's pixels when the layer has its size (clear outside
+  // spareInk).
   static Layer DrawLayer(const SkinElement& element, double zoom, const wxString& text, PictureSize size,
-                         wxFont font, kivo::Picture& spare);
+                         wxFont font, kivo::Picture& spare, const kivo::PixelRect& spareInk);
   // What the background was scaled from, and how.
   struct BaseKey {
     uint64_t version = 0;
@@ -91,6 +93,7 @@ class ClockComposer {
   std::vector<Layer> m_layers;
   kivo::Picture m_picture;
   kivo::Picture m_spare;  // a layer's pixels no longer drawn
+  kivo::PixelRect m_spareInk;
   kivo::PixelRect m_changed;
   BaseKey m_baseKey;
   kivo::Picture m_base;  // empty when the source serves as it is

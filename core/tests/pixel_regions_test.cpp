@@ -110,6 +110,36 @@ TEST(PixelRegions, ChangedAreaWithinAndCopyStayInsideTheirArea) {
   }
 }
 
+TEST(PixelRegions, InkedAreaHoldsEveryPixelNotClearAndClearPixelsEmptiesIt) {
+  const struct {
+    const char* name;
+    std::vector<std::string> rows;
+    PixelRect inked;
+  } cases[] = {
+      {"all clear", {"....", "...."}, {}},
+      {"one faint pixel", {"....", "..o."}, {2, 1, 1, 1}},
+      {"edges widen in later rows", {".#..", "#...", "...#", ".#.."}, {0, 0, 4, 4}},
+      {"a clear row inside", {"....", ".#..", "....", "..#.", "...."}, {1, 1, 2, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Picture p = Drawn(c.rows);
+    EXPECT_EQ(kivo::InkedArea(p), c.inked);
+    // The same edges when the changes are found against another picture.
+    EXPECT_EQ(kivo::ChangedArea(
+                  Drawn(std::vector<std::string>(c.rows.size(), std::string(c.rows[0].size(), '.'))), p),
+              c.inked);
+    const uint64_t version = p.Version();
+    kivo::ClearPixels(p, kivo::Union(c.inked, {0, 0, 1, 1}));
+    EXPECT_EQ(kivo::InkedArea(p), PixelRect{});
+    EXPECT_NE(p.Version(), version) << "kept derivations must see the new pixels";
+  }
+  Picture p = Drawn({"##", "##"});
+  kivo::ClearPixels(p, {1, -3, 9, 4});
+  EXPECT_EQ(kivo::ChangedArea(p, Drawn({"#.", "##"})), PixelRect{}) << "only the area, clipped, is cleared";
+  EXPECT_EQ(kivo::InkedArea(Picture()), PixelRect{});
+}
+
 TEST(PixelRegions, IntersectionAndUnion) {
   const struct {
     PixelRect a, b, both, either;
