@@ -61,7 +61,9 @@ class CanvasText {
   void Draw(Canvas& canvas, double x, double y, const wxColour& colour) const;
 
  private:
+  struct Setting;  // what the layout was made for
   PangoLayout* m_layout = nullptr;
+  std::unique_ptr<Setting> m_setting;
   double m_width = 0;
   double m_height = 0;
 };

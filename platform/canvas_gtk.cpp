@@ -70,11 +70,47 @@ cairo_t* CairoOf(Canvas& canvas) {
 }
 }  // namespace
 
+namespace {
+
+// What of a cairo context a layout made for it depends on: the
+// transformation without its offset, and the font options of the context
+// and of its surface.
+struct LayoutSetting {
+  cairo_matrix_t matrix{};
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_t* surfaceOptions = cairo_font_options_create();
+
+  explicit LayoutSetting(cairo_t* cr) {
+    cairo_get_matrix(cr, &matrix);
+    matrix.x0 = matrix.y0 = 0;
+    cairo_get_font_options(cr, options);
+    cairo_surface_get_font_options(cairo_get_target(cr), surfaceOptions);
+  }
+  ~LayoutSetting() {
+    cairo_font_options_destroy(options);
+    cairo_font_options_destroy(surfaceOptions);
+  }
+  LayoutSetting(const LayoutSetting&) = delete;
+  LayoutSetting& operator=(const LayoutSetting&) = delete;
+  bool operator==(const LayoutSetting& o) const {
+    return matrix.xx == o.matrix.xx && matrix.yx == o.matrix.yx && matrix.xy == o.matrix.xy &&
+           matrix.yy == o.matrix.yy && cairo_font_options_equal(options, o.options) &&
+           cairo_font_options_equal(surfaceOptions, o.surfaceOptions);
+  }
+};
+
+}  // namespace
+
+struct CanvasText::Setting : LayoutSetting {
+  using LayoutSetting::LayoutSetting;
+};
+
 CanvasText::CanvasText(Canvas& canvas, const wxString& text, const wxFont& font) {
   cairo_t* cr = CairoOf(canvas);
   const wxCharBuffer utf8 = text.utf8_str();
   if (!cr || !font.IsOk() || !utf8) return;
   m_layout = pango_cairo_create_layout(cr);
+  m_setting = std::make_unique<Setting>(cr);
   pango_layout_set_font_description(m_layout, font.GetNativeFontInfo()->description);
   pango_layout_set_text(m_layout, utf8, static_cast<int>(utf8.length()));
   int w = 0, h = 0;
@@ -94,8 +130,9 @@ void CanvasText::Draw(Canvas& canvas, double x, double y, const wxColour& colour
   cairo_set_source_rgba(cr, colour.Red() / 255.0, colour.Green() / 255.0, colour.Blue() / 255.0,
                         colour.Alpha() / 255.0);
   cairo_move_to(cr, x, y);
-  // The same layout serves a context of another surface.
-  pango_cairo_update_layout(cr, m_layout);
+  // The same layout serves a context of another surface; told of one, the
+  // layout is laid out again even when nothing it depends on changed.
+  if (!(Setting(cr) == *m_setting)) pango_cairo_update_layout(cr, m_layout);
   pango_cairo_show_layout(cr, m_layout);
   cairo_restore(cr);
 }
