@@ -156,6 +156,7 @@ const kivo::Picture& ClockComposer::Update(const KivoSkin& skin, const kivo::Pic
   if (all) m_picture = kivo::Picture(size.width, size.height);
 
   std::vector<Layer> layers;
+  layers.reserve(texts.size());
   kivo::PixelRect dirty;
   size_t next = 0;
   for (const SkinElement& el : skin.m_elements) {
