@@ -95,32 +95,38 @@ PixelRect ChangedArea(const Picture& a, const Picture& b) {
 namespace {
 
 // The smallest rectangle inside in holding every pixel where two sets of
-// rows differ. Rows of b with a stride of 0 repeat one row. Once a row has
-// set the left and right edges, later rows only need a compare of what lies
-// outside them, which keeps the pixel-by-pixel search to a few rows.
+// rows differ. Rows of b with a stride of 0 repeat one row. The first and
+// last differing rows are found with whole-row compares; the rows between
+// them differ by definition of the rectangle's height, so only what lies
+// outside the edges found so far needs a compare, and the pixel-by-pixel
+// search is kept to the few rows that move an edge.
 PixelRect DifferingArea(const Rows& rowsA, const uint32_t* b, int strideB, const PixelRect& in) {
-  int top = in.y + in.height, bottom = -1, left = in.x + in.width, right = in.x - 1;
+  const int x0 = in.x, x1 = in.x + in.width;
+  int left = x1, right = x0 - 1;
+  const auto rowB = [&](int y) { return b + static_cast<std::ptrdiff_t>(y) * strideB; };
   const auto same = [](const uint32_t* p, const uint32_t* q, int from, int to) {
     return to <= from || std::memcmp(p + from, q + from, static_cast<size_t>(to - from) * 4) == 0;
   };
-  for (int y = in.y; y < in.y + in.height; ++y) {
-    const uint32_t* ra = rowsA[y];
-    const uint32_t* rb = b + static_cast<std::ptrdiff_t>(y) * strideB;
-    if (same(ra, rb, in.x, in.x + in.width)) continue;
-    top = std::min(top, y);
-    bottom = y;
-    if (!same(ra, rb, in.x, left)) {
-      int x = in.x;
+  // Widens the edges to this row's differing pixels outside them.
+  const auto widen = [&](int y) {
+    const uint32_t *ra = rowsA[y], *rb = rowB(y);
+    if (!same(ra, rb, x0, left)) {
+      int x = x0;
       while (ra[x] == rb[x]) ++x;
       left = x;
     }
-    if (!same(ra, rb, right + 1, in.x + in.width)) {
-      int x = in.x + in.width - 1;
+    if (!same(ra, rb, right + 1, x1)) {
+      int x = x1 - 1;
       while (ra[x] == rb[x]) --x;
       right = x;
     }
-  }
-  if (bottom < 0) return {};
+  };
+  int top = in.y;
+  while (top < in.y + in.height && same(rowsA[top], rowB(top), x0, x1)) ++top;
+  if (top == in.y + in.height) return {};
+  int bottom = in.y + in.height - 1;
+  while (bottom > top && same(rowsA[bottom], rowB(bottom), x0, x1)) --bottom;
+  for (int y = top; y <= bottom; ++y) widen(y);
   return {left, top, right - left + 1, bottom - top + 1};
 }
 
