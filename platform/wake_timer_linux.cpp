@@ -41,11 +41,32 @@ struct WakeTimer::Impl {
   UniqueFd clockSet;
   guint tickSource = 0;
   guint clockSetSource = 0;
+  bool firing = false;
 
   static gboolean OnTick(gint fd, GIOCondition, gpointer data) {
+    auto* self = static_cast<Impl*>(data);
     uint64_t expirations = 0;
-    if (read(fd, &expirations, sizeof expirations) == sizeof expirations) static_cast<Impl*>(data)->onFire();
+    if (read(fd, &expirations, sizeof expirations) != sizeof expirations) return G_SOURCE_CONTINUE;
+    // A message box of the last firing runs the loop again: that firing
+    // re-arms the timer when it is done.
+    if (self->firing) return G_SOURCE_CONTINUE;
+    self->firing = true;
+    self->onFire();
+    self->firing = false;
     return G_SOURCE_CONTINUE;
+  }
+
+  // A source that may be dispatched again while its callback runs: GLib
+  // then leaves its descriptor in the poll set, where blocking it would take
+  // it out and put it back, each time waking the loop for one more empty
+  // round (two writes, a poll and the display's event checks every tick).
+  guint AddTickSource() {
+    GSource* source = g_unix_fd_source_new(tick.get(), G_IO_IN);
+    g_source_set_can_recurse(source, TRUE);
+    g_source_set_callback(source, G_SOURCE_FUNC(&Impl::OnTick), this, nullptr);
+    const guint id = g_source_attach(source, nullptr);
+    g_source_unref(source);
+    return id;
   }
 
   static gboolean OnClockSet(gint fd, GIOCondition, gpointer data) {
@@ -80,8 +101,7 @@ WakeTimer::WakeTimer(std::function<void()> onFire) : m_impl(std::make_unique<Imp
   // The boot clock goes on counting while the machine sleeps.
   m_impl->tick.reset(timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC));
   if (!m_impl->tick.valid()) m_impl->tick.reset(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC));
-  if (m_impl->tick.valid())
-    m_impl->tickSource = g_unix_fd_add(m_impl->tick.get(), G_IO_IN, &Impl::OnTick, m_impl.get());
+  if (m_impl->tick.valid()) m_impl->tickSource = m_impl->AddTickSource();
   m_impl->clockSet.reset(timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC));
   if (m_impl->clockSet.valid() && WatchClockChanges(m_impl->clockSet.get()))
     m_impl->clockSetSource = g_unix_fd_add(m_impl->clockSet.get(), G_IO_IN, &Impl::OnClockSet, m_impl.get());
