@@ -54,6 +54,10 @@ class CanvasText {
   CanvasText(const CanvasText&) = delete;
   CanvasText& operator=(const CanvasText&) = delete;
 
+  // Another text in the same font on the same canvas: the layout and what
+  // it found of the font are kept, only the text is laid out.
+  void SetText(const wxString& text);
+
   // The text's box in whole pixels of the canvas's user space.
   double Width() const { return m_width; }
   double Height() const { return m_height; }
@@ -61,6 +65,8 @@ class CanvasText {
   void Draw(Canvas& canvas, double x, double y, const wxColour& colour) const;
 
  private:
+  void Measure();
+
   struct Setting;  // what the layout was made for
   PangoLayout* m_layout = nullptr;
   std::unique_ptr<Setting> m_setting;

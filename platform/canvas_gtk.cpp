@@ -113,6 +113,17 @@ CanvasText::CanvasText(Canvas& canvas, const wxString& text, const wxFont& font)
   m_setting = std::make_unique<Setting>(cr);
   pango_layout_set_font_description(m_layout, font.GetNativeFontInfo()->description);
   pango_layout_set_text(m_layout, utf8, static_cast<int>(utf8.length()));
+  Measure();
+}
+
+void CanvasText::SetText(const wxString& text) {
+  const wxCharBuffer utf8 = text.utf8_str();
+  if (!m_layout || !utf8) return;
+  pango_layout_set_text(m_layout, utf8, static_cast<int>(utf8.length()));
+  Measure();
+}
+
+void CanvasText::Measure() {
   int w = 0, h = 0;
   pango_layout_get_pixel_size(m_layout, &w, &h);
   m_width = w;

@@ -44,6 +44,23 @@ kivo::Picture ComposeClock(const KivoSkin& skin, const kivo::Picture& background
   return ClockComposer().Compose(skin, background, zoom, texts, deviceScale, sharper);
 }
 
+ClockComposer::ClockComposer() : m_probe(1, 1) {}
+
+ClockComposer::~ClockComposer() {
+  m_layers.clear();  // layouts made on the measuring canvas go first
+}
+
+platform::Canvas* ClockComposer::MeasureCanvas(double zoom) {
+  if (!m_measure || m_measureZoom != zoom) {
+    m_measure.reset();
+    m_measure = std::make_unique<platform::Canvas>(m_probe);
+    m_measureZoom = zoom;
+    // Measured under the same scale as it is drawn: hinted metrics depend on it.
+    if (wxGraphicsContext* gc = m_measure->Context()) gc->Scale(zoom, zoom);
+  }
+  return m_measure->Context() ? m_measure.get() : nullptr;
+}
+
 kivo::Picture ClockComposer::Compose(const KivoSkin& skin, const kivo::Picture& background, double zoom,
                                      const std::vector<wxString>& texts, int deviceScale,
                                      const kivo::Picture* sharper) {
@@ -63,18 +80,18 @@ bool SameLook(const SkinElement& a, const SkinElement& b) {
 }  // namespace
 
 ClockComposer::Layer ClockComposer::DrawLayer(const SkinElement& el, double zoom, const wxString& text,
-                                              PictureSize size, wxFont font, kivo::Picture& spare,
-                                              const kivo::PixelRect& spareInk) {
-  Layer layer{el, zoom, text, size, kivo::Picture(), 0, 0, font.IsOk() ? font : ToWxFont(el.font), {}};
+                                              PictureSize size, wxFont font,
+                                              std::unique_ptr<platform::CanvasText> laidOut) {
+  Layer layer{el, zoom, text, size, kivo::Picture(), 0, 0, font.IsOk() ? font : ToWxFont(el.font), {}, {}};
+  layer.laidOut = std::move(laidOut);
   if (text.empty()) return layer;
-  // Measured under the same scale as it is drawn: hinted metrics depend on it.
-  kivo::Picture probe(1, 1);
-  platform::Canvas measure(probe);
-  wxGraphicsContext* gc = measure.Context();
-  if (!gc) return layer;
-  gc->Scale(zoom, zoom);
-  const platform::CanvasText laidOut(measure, text, layer.font);
-  const double width = laidOut.Width(), height = laidOut.Height();
+  platform::Canvas* measure = MeasureCanvas(zoom);
+  if (!measure) return layer;
+  if (layer.laidOut)
+    layer.laidOut->SetText(text);
+  else
+    layer.laidOut = std::make_unique<platform::CanvasText>(*measure, text, layer.font);
+  const double width = layer.laidOut->Width(), height = layer.laidOut->Height();
   const double left = el.x - width * el.align, top = el.y;
 
   // Ink may reach past the text's box (italics, accents): a margin of half a
@@ -89,11 +106,11 @@ ClockComposer::Layer ClockComposer::DrawLayer(const SkinElement& el, double zoom
   const int y1 = clampToInt(std::ceil((top + height) * zoom + margin), 0, size.height);
   if (x1 <= x0 || y1 <= y0) return layer;
 
-  if (spare.Width() == x1 - x0 && spare.Height() == y1 - y0) {
+  if (m_spare.Width() == x1 - x0 && m_spare.Height() == y1 - y0) {
     // The pixels of a layer just replaced, cleared where its text lay,
     // instead of new memory.
-    layer.picture = std::move(spare);
-    kivo::ClearPixels(layer.picture, spareInk);
+    layer.picture = std::move(m_spare);
+    kivo::ClearPixels(layer.picture, m_spareInk);
   } else {
     layer.picture = kivo::Picture(x1 - x0, y1 - y0);
   }
@@ -101,13 +118,13 @@ ClockComposer::Layer ClockComposer::DrawLayer(const SkinElement& el, double zoom
   layer.y = y0;
   {
     platform::Canvas canvas(layer.picture);
-    gc = canvas.Context();
+    wxGraphicsContext* gc = canvas.Context();
     if (!gc) return layer;
     // Whole-pixel shifts only, so every glyph lands exactly where it would
     // on the picture itself.
     gc->Translate(-x0, -y0);
     gc->Scale(zoom, zoom);
-    laidOut.Draw(canvas, left, top, ToWxColour(el.colour));
+    layer.laidOut->Draw(canvas, left, top, ToWxColour(el.colour));
   }
   layer.ink = kivo::InkedArea(layer.picture);
   return layer;
@@ -171,7 +188,9 @@ const kivo::Picture& ClockComposer::Update(const KivoSkin& skin, const kivo::Pic
       layers.push_back(std::move(*kept));
       continue;
     }
-    layers.push_back(DrawLayer(el, scale, text, size, sameLook ? kept->font : wxFont(), m_spare, m_spareInk));
+    const bool sameLayout = sameLook && kept->zoom == scale;
+    layers.push_back(DrawLayer(el, scale, text, size, sameLook ? kept->font : wxFont(),
+                               sameLayout ? std::move(kept->laidOut) : nullptr));
     const Layer& fresh = layers.back();
     if (kept && kept->Area() == fresh.Area()) {
       // Usually the same box with a digit or two changed: only those pixels

@@ -8,9 +8,14 @@
 #include <wx/font.h>
 
 #include <ctime>
+#include <memory>
 #include <vector>
 
 namespace kivo {
+namespace platform {
+class Canvas;
+class CanvasText;
+}  // namespace platform
 
 // Size of the picture for a background and zoom: each side truncated.
 struct PictureSize {
@@ -43,6 +48,11 @@ kivo::Picture ComposeClock(const KivoSkin& skin, const kivo::Picture& background
 // again only the area they cover, instead of the whole picture.
 class ClockComposer {
  public:
+  ClockComposer();
+  ~ClockComposer();
+  ClockComposer(const ClockComposer&) = delete;
+  ClockComposer& operator=(const ClockComposer&) = delete;
+
   // The picture for these arguments, equal to ComposeClock's; it stays the
   // composer's and changes with the next call.
   const kivo::Picture& Update(const KivoSkin& skin, const kivo::Picture& background, double zoom,
@@ -68,12 +78,17 @@ class ClockComposer {
     int x = 0, y = 0;     // where the layer goes, in pixels of the picture
     wxFont font;          // kept: making one from the skin's font costs a font lookup
     kivo::PixelRect ink;  // in the layer's pixels: all else is clear
+    // Kept too: a new text in the same font is laid out without looking
+    // up the font again.
+    std::unique_ptr<platform::CanvasText> laidOut;
     kivo::PixelRect Area() const { return {x, y, picture.Width(), picture.Height()}; }
   };
   // Takes spare's pixels when the layer has its size (clear outside
-  // spareInk).
-  static Layer DrawLayer(const SkinElement& element, double zoom, const wxString& text, PictureSize size,
-                         wxFont font, kivo::Picture& spare, const kivo::PixelRect& spareInk);
+  // spareInk), and laidOut, when given, for the text's layout.
+  Layer DrawLayer(const SkinElement& element, double zoom, const wxString& text, PictureSize size,
+                  wxFont font, std::unique_ptr<platform::CanvasText> laidOut);
+  // A canvas texts are measured on, under zoom.
+  platform::Canvas* MeasureCanvas(double zoom);
   // What the background was scaled from, and how.
   struct BaseKey {
     uint64_t version = 0;
@@ -94,6 +109,9 @@ class ClockComposer {
   kivo::Picture m_picture;
   kivo::Picture m_spare;  // a layer's pixels no longer drawn
   kivo::PixelRect m_spareInk;
+  kivo::Picture m_probe;
+  std::unique_ptr<platform::Canvas> m_measure;
+  double m_measureZoom = 0;
   kivo::PixelRect m_changed;
   BaseKey m_baseKey;
   kivo::Picture m_base;  // empty when the source serves as it is
