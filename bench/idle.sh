@@ -38,7 +38,7 @@ threads() { ls /proc/"$1"/task | wc -l; }
 
 # Other Kivo processes of the machine share library pages with this one and
 # so lower its private clean figure (RSS and private dirty stay as they are).
-others=$(pgrep -c -x 'KivoClock|KivoTip|KivoNTP' || true)
+others=$({ pgrep -x KivoClock; pgrep -x KivoTip; pgrep -x KivoNTP; } | wc -l || true)
 
 (cd "$work" && LC_TIME=zh_CN.UTF-8 HOME="$work" XDG_RUNTIME_DIR="$work" "$top/build/bin/KivoClock" >/dev/null 2>&1) &
 sleep 0.2
