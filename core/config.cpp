@@ -8,6 +8,7 @@
 #include <wx/sstream.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -65,9 +66,27 @@ bool GroupOfLine(std::string_view line, std::string& group) {
   return true;
 }
 
+// Whether the configuration class would read line as an entry without a
+// name: "=value", or a name that is nothing once its escapes are taken out
+// ("\\ =value": the escaped blank is trimmed off, leaving a lone backslash).
+// Its own reading: the name runs to the first "=" not escaped by a
+// backslash, trailing blanks go, then each backslash takes the character
+// after it literally.
+bool NamelessEntry(std::string_view line) {
+  const size_t first = line.find_first_not_of(kLeadingBlanks);
+  if (first == std::string_view::npos) return false;
+  size_t end = first;
+  while (end < line.size() && line[end] != '=') end += line[end] == '\\' ? 2 : 1;
+  if (end >= line.size()) return false;  // no "=": the class only complains
+  std::string_view name = line.substr(first, end - first);
+  while (!name.empty() && std::strchr(" \t\v\f\r\n", name.back())) name.remove_suffix(1);
+  // Only a lone trailing backslash escapes nothing and vanishes.
+  return name.empty() || name == "\\";
+}
+
 // What the configuration class is given of the file. It asserts (a dialog in
 // the programs) on a group that opens twice and trips over lines such as
-// "=value", which have no key; so the lines of each group are put together
+// "=value", which have no name (NamelessEntry); so the lines of each group are put together
 // under its first heading, in the order of the file (a later value of a key
 // still wins), and nameless lines are dropped. Lines end at "\n", "\r\n"
 // or a lone "\r", as the class splits them.
@@ -90,8 +109,7 @@ std::string TidyEntries(const std::string& text) {
       current = &it->second;
       continue;
     }
-    const size_t first = line.find_first_not_of(kLeadingBlanks);
-    if (first != std::string_view::npos && line[first] == '=') continue;
+    if (NamelessEntry(line)) continue;
     current->append(line).append("\n");
   }
   std::string out;

@@ -158,9 +158,10 @@ TEST_F(ConfigTest, HostileFilesFallBackToDefaults) {
 }
 
 // A hand-edited file may open a group twice, or hide a nameless "=value"
-// line behind a lone CR or a form feed; wx asserts on both (a dialog in the
+// line behind a lone CR or a form feed, or give a name that wx's escapes
+// reduce to nothing ("\ =value"); wx asserts on all of them (a dialog in the
 // programs).
-TEST_F(ConfigTest, RepeatedGroupsReadAsOneWithoutAnAssertion) {
+TEST_F(ConfigTest, RepeatedGroupsAndNamelessLinesReadWithoutAnAssertion) {
   static int assertions;
   assertions = 0;
   const wxAssertHandler_t old = wxSetAssertHandler(
@@ -175,6 +176,7 @@ TEST_F(ConfigTest, RepeatedGroupsReadAsOneWithoutAnAssertion) {
       {"[界面]\n主题=Paper\n[位置]\nX=3\n[界面]\n不透明度=99\n", "Paper", 99, 3},
       {"[界面]\n主题=Paper\n[/界面/.]\n主题=Later\n[a/../界面]\n不透明度=80\n", "Later", 80, 0},
       {"[位置]\r=nameless\r\f\v=blanks\rX=7\r[位置]\r\n[位置]\n", "Default", 255, 7},
+      {"[位置]\n\\ =nameless\n \\\t\t= blank\nX=5\n\\\\=a backslash\n\\ \\ =a blank\n", "Default", 255, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
