@@ -8,7 +8,6 @@
 #include <wx/sstream.h>
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -79,7 +78,7 @@ bool NamelessEntry(std::string_view line) {
   while (end < line.size() && line[end] != '=') end += line[end] == '\\' ? 2 : 1;
   if (end >= line.size()) return false;  // no "=": the class only complains
   std::string_view name = line.substr(first, end - first);
-  while (!name.empty() && std::strchr(" \t\v\f\r\n", name.back())) name.remove_suffix(1);
+  name = name.substr(0, name.find_last_not_of(kLeadingBlanks) + 1);  // npos + 1: nothing
   // Only a lone trailing backslash escapes nothing and vanishes.
   return name.empty() || name == "\\";
 }

@@ -46,9 +46,7 @@ kivo::Picture ComposeClock(const KivoSkin& skin, const kivo::Picture& background
 
 ClockComposer::ClockComposer() : m_probe(1, 1) {}
 
-ClockComposer::~ClockComposer() {
-  m_layers.clear();  // layouts made on the measuring canvas go first
-}
+ClockComposer::~ClockComposer() = default;
 
 platform::Canvas* ClockComposer::MeasureCanvas(double zoom) {
   if (!m_measure || m_measureZoom != zoom) {

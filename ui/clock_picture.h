@@ -83,8 +83,8 @@ class ClockComposer {
     std::unique_ptr<platform::CanvasText> laidOut;
     kivo::PixelRect Area() const { return {x, y, picture.Width(), picture.Height()}; }
   };
-  // Takes spare's pixels when the layer has its size (clear outside
-  // spareInk), and laidOut, when given, for the text's layout.
+  // Takes m_spare's pixels when the layer has its size (clear outside
+  // m_spareInk), and laidOut, when given, for the text's layout.
   Layer DrawLayer(const SkinElement& element, double zoom, const wxString& text, PictureSize size,
                   wxFont font, std::unique_ptr<platform::CanvasText> laidOut);
   // A canvas texts are measured on, under zoom.
