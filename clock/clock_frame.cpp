@@ -7,6 +7,7 @@
 #include "core/net_time_notice.h"
 #include "core/options_model.h"
 #include "core/prompts.h"
+#include "core/remind/popup_text.h"
 #include "core/time_text.h"
 #include "core/translate.h"
 #include "platform/channel_folder.h"
@@ -32,7 +33,9 @@ KivoClockFrame::KivoClockFrame(wxWindow* parent, wxWindowID id)
       m_timer([this] { OnTimer(); }),
       m_reminders(
           m_tm, [this](wxThread* thread) { return StartWorker(thread); },
-          [this](const std::u16string& text) { ShowReminderText(text); }) {
+          [this](const std::vector<kivo::DueGroup>& due, kivo::MinuteStamp now) {
+            return ShowReminderText(due, now);
+          }) {
   Create(parent, id, wxS("Kivo日历时钟"), wxDefaultPosition, wxDefaultSize,
          wxFRAME_SHAPED | wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR | wxBORDER_NONE);
   kivo::platform::MakeLayered(this, kWindowClass);
@@ -76,13 +79,14 @@ KivoClockFrame::KivoClockFrame(wxWindow* parent, wxWindowID id)
   });
 }
 
-void KivoClockFrame::ShowReminderText(const std::u16string& text) {
+bool KivoClockFrame::ShowReminderText(const std::vector<kivo::DueGroup>& due, kivo::MinuteStamp now) {
+  const std::u16string text = kivo::BuildDueText(due, now);
   // The text is in the block before the pop-up starts and reads it; without
   // a block it goes with the pop-up, in its environment, so that no reminder
   // is lost.
   const std::string handOver = m_tipBlock.Write(text) ? std::string(kivo::platform::kTipTextVariable)
                                                       : kivo::platform::TipTextEnvironment(text);
-  kivo::platform::StartCompanion("KivoTip", {m_config.m_theme.utf8_string()}, {handOver});
+  return kivo::platform::StartCompanion("KivoTip", {m_config.m_theme.utf8_string()}, {handOver});
 }
 
 KivoClockFrame::~KivoClockFrame() {

@@ -82,8 +82,9 @@ class KivoClockFrame : public wxFrame {
   // Sets the four check marks from the settings and pops the menu up at the
   // mouse position.
   void PopupClockMenu();
-  // Starts a pop-up showing this text.
-  void ShowReminderText(const std::u16string& text);
+  // Starts a pop-up showing the groups fired together at now; false when it
+  // could not be started.
+  bool ShowReminderText(const std::vector<kivo::DueGroup>& due, kivo::MinuteStamp now);
   // Composes and shows these texts of the skin, and keeps them as shown.
   void ShowTexts(std::vector<wxString> texts);
   void InitLayeredWindow();

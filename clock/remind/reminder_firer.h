@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct ScheduleInbox;
 
@@ -19,8 +20,9 @@ class ReminderFirer {
  public:
   // Starts a detached worker; false when it could not start (it is deleted).
   using StartWorker = std::function<bool(wxThread*)>;
-  // Starts a pop-up showing this text.
-  using ShowText = std::function<void(const std::u16string&)>;
+  // Shows the groups fired together at now in one pop-up; false when the
+  // pop-up could not be started.
+  using ShowText = std::function<bool(const std::vector<kivo::DueGroup>& due, kivo::MinuteStamp now)>;
 
   // clockTime: the clock's local time of its last tick, read at every step.
   ReminderFirer(const std::tm& clockTime, StartWorker startWorker, ShowText showText);

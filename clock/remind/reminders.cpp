@@ -157,7 +157,6 @@ void ReminderFirer::Fire(bool newMinute) {
       kivo::platform::StartProgram(command.program, command.arguments);
     }
   }
-  const std::u16string text = kivo::BuildDueText(step.due, now);
-  if (!text.empty()) m_showText(text);
+  if (!kivo::BuildDueText(step.due, now).empty()) m_showText(step.due, now);
   if (step.load) StartLoad(step.loadFrom);
 }
