@@ -163,9 +163,6 @@ class DialogLayout : public ClockFixture {
   void SetUp() override {
     const char* locale = std::getenv(kChildLocale);
     if (!locale) GTEST_SKIP() << "runs in the per-locale processes";
-    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    if (test == "ToolkitTextsFollowTheLocale" && std::string(locale) != "zh_CN.UTF-8")
-      GTEST_SKIP() << "checked in zh_CN.UTF-8";
     // As the programs start.
     kivo::UseUserLocale();
     kivo::InitTranslations();
@@ -390,8 +387,11 @@ TEST(DialogLayoutLocales, EveryLocale) {
       ::unsetenv("LC_ALL");
       ::unsetenv("LANGUAGE");
       ::unsetenv("LC_MESSAGES");
-      ChildProcess child(self, {"--gtest_filter=DialogLayout.*"}, dir.path(),
-                         {{"LANG", locale}, {kChildLocale, locale}});
+      // The toolkit's own texts are checked in one locale.
+      const std::string filter =
+          std::string("--gtest_filter=DialogLayout.*") +
+          (std::string(locale) == "zh_CN.UTF-8" ? "" : ":-*.ToolkitTextsFollowTheLocale");
+      ChildProcess child(self, {filter}, dir.path(), {{"LANG", locale}, {kChildLocale, locale}});
       ::dup2(saved, 2);
       ::close(saved);
       status = child.Wait(120000);
