@@ -9,7 +9,7 @@ junit=$(mktemp)
 trap 'rm -f "$junit"' EXIT
 status=0
 (cd "$build" && ctest --output-on-failure --output-junit "$junit" "$@") || status=$?
-skipped=$(grep -o '<testcase name="[^"]*"[^>]*status="skipped"' "$junit" | sed 's/<testcase name="\([^"]*\)".*/\1/' || true)
+skipped=$(grep -oE '<testcase name="[^"]*"[^>]*status="(notrun|skipped)"' "$junit" | sed 's/<testcase name="\([^"]*\)".*/\1/' || true)
 if [ -n "$skipped" ]; then
   echo "Skipped (see each test's output for why):"
   echo "$skipped" | sed 's/^/  /'
