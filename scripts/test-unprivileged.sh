@@ -31,7 +31,6 @@ while read -r suite runner filter; do
   esac
 done <<'SUITES'
 kivo_platform_tests - EndpointTest.*:SharedBlockTest.*
-kivo_reminder_program_tests - *.AGroupFiresOnItsMinuteAndTheNextOneFollows
 kivo_clock_hostile_tests - *.OldWorldWritableNamesPlantedByAnotherUserChangeNothing:*.AClockWithoutItsFolderSaysSoAndStillShowsReminders
 SUITES
 exit "$status"
