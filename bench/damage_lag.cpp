@@ -1,8 +1,12 @@
-// How late a window shows each new second: watches the window's damage
-// (every redraw the X server sees) and takes the wall clock at each one; the
-// lag of a redraw is its time past the whole second. Prints the median and
-// the largest lag in milliseconds, over the first redraw of each second, and
-// the number of seconds seen (KIVO_LAG_TRACE=1 lists every lag on stderr).
+// How late a window shows each new second behind the true second: watches
+// the window's damage (every redraw the X server sees) and takes the wall
+// clock at each one. The first redraw in a second shows that second, so its
+// time past the whole second is how far the shown second lags the true one.
+// A program whose redraws keep a period of a second but are not tied to the
+// wall clock (conky) shows the phase it started with, anywhere in 0-999 ms.
+// Prints the median and the largest lag in milliseconds, over the first
+// redraw of each second, and the number of seconds seen (KIVO_LAG_TRACE=1
+// lists every lag on stderr).
 //   kivo_damage_lag <pid or window name> <seconds to watch>
 // The window is the largest mapped top-level window whose _NET_WM_PID is pid
 // (or whose name starts with the name: conky sets no pid).

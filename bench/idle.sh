@@ -3,7 +3,8 @@
 # and weekday once a second in a transparent window, side by side on one
 # virtual display with a compositing manager. Prints, side by side: CPU
 # seconds and wake-ups per minute, resident and private memory, and how late
-# each program shows the new second (from the redraws the X server sees).
+# each program shows the new second behind the true second (from the
+# redraws the X server sees).
 #   bench/idle.sh [seconds]   (default 60)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -40,12 +41,13 @@ threads() { ls /proc/"$1"/task | wc -l; }
 # so lower its private clean figure (RSS and private dirty stay as they are).
 others=$({ pgrep -x KivoClock; pgrep -x KivoTip; pgrep -x KivoNTP; } | wc -l || true)
 
-(cd "$work" && LC_TIME=zh_CN.UTF-8 HOME="$work" XDG_RUNTIME_DIR="$work" "$top/build/bin/KivoClock" >/dev/null 2>&1) &
-sleep 0.2
-clock=$(pgrep -n -f "$top/build/bin/KivoClock")
-(LC_ALL=zh_CN.UTF-8 conky -c "$work/conky.conf" >/dev/null 2>&1) &
-sleep 0.2
-peer=$(pgrep -n -x conky)
+# Each program is followed by the PID started here (the subshell becomes it):
+# beside a test run the newest process of that name may be a test's.
+(cd "$work" && LC_TIME=zh_CN.UTF-8 HOME="$work" XDG_RUNTIME_DIR="$work" exec "$top/build/bin/KivoClock" >/dev/null 2>&1) &
+clock=$!
+(LC_ALL=zh_CN.UTF-8 exec conky -c "$work/conky.conf" >/dev/null 2>&1) &
+peer=$!
+sleep 0.4
 sleep 3  # start-up is not idle cost
 lag="$top/build/bench/kivo_damage_lag"
 "$lag" "$clock" "$seconds" >"$work/lag.clock" 2>&1 &
@@ -75,7 +77,7 @@ figures() {  # pid cpu0 cpu1 wakes0 wakes1 lagfile
     printf "%-40s %-28.1f %.1f\n", "private dirty MB", dirty[1], dirty[2];
     printf "%-40s %-28.1f %.1f\n", "private clean MB", clean[1], clean[2];
     printf "%-40s %-28d %d\n", "threads", thr[1], thr[2];
-    printf "%-40s %-28s %s\n", "lag of the shown second, median / max", lag[1], lag[2];
+    printf "%-40s %-28s %s\n", "shown second behind the true, median/max", lag[1], lag[2];
     if (cpu[2] > 0) printf "CPU ratio KivoClock/conky: %.2f\n", cpu[1] / cpu[2];
     else print "CPU ratio: conky used no measurable CPU";
     if (others > 0) printf "(%d other Kivo processes ran on this machine: private clean is lower for it)\n", others;

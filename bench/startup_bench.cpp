@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -49,14 +50,28 @@ int AlphaAt(Display* d, Window w, int x, int y) {
   return alpha;
 }
 
+// A home and runtime folder of their own for a clock and its pop-ups: a
+// clock already running elsewhere would turn the timed start into the
+// second start's message.
+struct PrivateHome {
+  PrivateHome() {
+    std::filesystem::create_directory(dir / "run");
+    std::filesystem::permissions(dir / "run", std::filesystem::perms::owner_all);
+  }
+  kivo::test::TempDir dir;
+};
+
 // Milliseconds from starting the program to the first window of it that is
 // mapped and shows an opaque pixel at its centre; negative on time-out.
 double TimeToFirstPicture(Display* d, const std::string& program, const std::vector<std::string>& args,
-                          const std::string& cwd, std::unique_ptr<kivo::test::ChildProcess>& child) {
+                          const std::string& cwd, const PrivateHome& home,
+                          std::unique_ptr<kivo::test::ChildProcess>& child) {
   // Sound goes to a file: a virtual display has no sound card, and a
   // missing card would make the pop-up's start look cheaper than it is.
   const std::vector<std::pair<std::string, std::string>> env = {{"SDL_AUDIODRIVER", "disk"},
-                                                                {"SDL_DISKAUDIOFILE", cwd + "/sound.raw"}};
+                                                                {"SDL_DISKAUDIOFILE", cwd + "/sound.raw"},
+                                                                {"HOME", home.dir.path()},
+                                                                {"XDG_RUNTIME_DIR", home.dir / "run"}};
   XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
   XSync(d, True);  // forget earlier windows' events
   const Clock::time_point start = Clock::now();
@@ -107,21 +122,23 @@ int main(int argc, char** argv) {
   std::vector<double> clockMs;
   for (int i = 0; i <= starts; ++i) {
     std::unique_ptr<kivo::test::ChildProcess> clock;
-    const double ms = TimeToFirstPicture(d, clockProgram, {}, work.path(), clock);
+    const PrivateHome home;
+    const double ms = TimeToFirstPicture(d, clockProgram, {}, work.path(), home, clock);
     if (i > 0) clockMs.push_back(ms);
     clock->Kill(SIGTERM);
     clock->Wait(5000);
   }
   Report("KivoClock start to first picture:", clockMs, 250);
 
-  // The pop-up runs only beside a running clock.
+  // The pop-up runs only beside a running clock, of its own home.
   std::unique_ptr<kivo::test::ChildProcess> clock;
-  TimeToFirstPicture(d, clockProgram, {}, work.path(), clock);
+  const PrivateHome home;
+  TimeToFirstPicture(d, clockProgram, {}, work.path(), home, clock);
   std::vector<double> tipMs;
   for (int i = 0; i <= starts; ++i) {
     std::unique_ptr<kivo::test::ChildProcess> tip;
     const double ms =
-        TimeToFirstPicture(d, kivo::test::ProgramPath("KivoTip"), {"Default"}, work.path(), tip);
+        TimeToFirstPicture(d, kivo::test::ProgramPath("KivoTip"), {"Default"}, work.path(), home, tip);
     if (i > 0) tipMs.push_back(ms);
     tip->Kill(SIGTERM);
     tip->Wait(5000);

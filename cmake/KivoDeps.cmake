@@ -23,6 +23,8 @@ pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 pkg_check_modules(XTST IMPORTED_TARGET xtst)
 pkg_check_modules(XEXT IMPORTED_TARGET xext)
+# Redraws as the X server sees them (the tick's tests and bench/).
+pkg_check_modules(XDAMAGE REQUIRED IMPORTED_TARGET xdamage)
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 # Weekday and month names of the clock face without generated C locales.

@@ -102,16 +102,9 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
   return TRUE;  // the client area has nothing to add
 }
 
-// Also when a compositor comes or goes, since shapes are otherwise sent
-// only when the picture's opaque pixels change.
+// Once the window exists, and again when a compositor comes or goes, since
+// shapes are otherwise sent only when the picture's opaque pixels change.
 void OnShapesNeeded(GtkWidget* widget, gpointer data) {
-  ApplyShapes(widget, static_cast<LayeredState*>(data));
-}
-
-// No frame, no title bar, no border, whatever style the toolkit asked for.
-void OnRealized(GtkWidget* widget, gpointer data) {
-  GdkWindow* window = gtk_widget_get_window(widget);
-  gdk_window_set_decorations(window, static_cast<GdkWMDecoration>(0));
   ApplyShapes(widget, static_cast<LayeredState*>(data));
 }
 
@@ -181,7 +174,7 @@ void MakeLayered(wxTopLevelWindow* window, const char* windowClass) {
   gtk_window_set_wmclass(GTK_WINDOW(widget), windowClass, windowClass);
   G_GNUC_END_IGNORE_DEPRECATIONS
   g_signal_connect(widget, "draw", G_CALLBACK(OnDraw), st);
-  gtk_window_set_decorated(GTK_WINDOW(widget), FALSE);
+  // Undecorated already: the frames ask for wxBORDER_NONE.
   // The toolkit sizes a window by the frame extents a window manager answers
   // to a request, and some answer with the frame a window would have if it
   // were decorated: this window has none, so it does not listen.
@@ -193,7 +186,7 @@ void MakeLayered(wxTopLevelWindow* window, const char* windowClass) {
     gtk_window_set_skip_taskbar_hint(GTK_WINDOW(widget), TRUE);
     gtk_window_set_skip_pager_hint(GTK_WINDOW(widget), TRUE);
   }
-  g_signal_connect_after(widget, "realize", G_CALLBACK(OnRealized), st);
+  g_signal_connect_after(widget, "realize", G_CALLBACK(OnShapesNeeded), st);
   g_signal_connect(widget, "composited-changed", G_CALLBACK(OnShapesNeeded), st);
   g_signal_connect(widget, "map-event", G_CALLBACK(OnMapped), st);
   g_signal_connect(widget, "configure-event", G_CALLBACK(OnConfigured), st);

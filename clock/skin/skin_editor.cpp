@@ -87,9 +87,12 @@ void ModifyClockSkin::BuildControls() {
   auto* middle = new wxBoxSizer(wxHORIZONTAL);
   auto* items = new wxStaticBoxSizer(wxVERTICAL, this, KivoTr("显示项目"));
   box = items->GetStaticBox();
+  // Narrow until its columns are fitted (FitList): the toolkit's own width
+  // for a list, three times over through the proportions below, is wider
+  // than a small screen, which then keeps the dialog squeezed.
   m_listElements =
-      new wxListCtrl(box, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL,
-                     wxDefaultValidator, wxS("ID_LISTCTRL_ELEMENT"));
+      new wxListCtrl(box, wxID_ANY, wxDefaultPosition, wxSize(kColumnWidths[0] + kColumnWidths[1], -1),
+                     wxLC_REPORT | wxLC_SINGLE_SEL, wxDefaultValidator, wxS("ID_LISTCTRL_ELEMENT"));
   items->Add(m_listElements, 1, wxEXPAND | wxALL, 5);
   auto* listButtons = new wxBoxSizer(wxHORIZONTAL);
   m_buttonAdd = kivo::NamedButton(box, KivoTr("添加"), wxS("ID_BUTTON_ADD"));

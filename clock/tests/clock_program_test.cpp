@@ -8,10 +8,15 @@
 #include <gtest/gtest.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace kivo::test;
 
@@ -169,4 +174,65 @@ TEST_F(ProgramTest, BadFilesNeverStopTheClockOrShowADialog) {
     clock.Kill(SIGKILL);
     clock.Wait(5000);
   }
+}
+
+namespace {
+
+// Voluntary context switches of all of a process's threads: each time one
+// went to sleep and was woken again.
+long WakeUps(int pid) {
+  long n = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+    std::ifstream in(task.path() / "status");
+    std::string line;
+    while (std::getline(in, line))
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) n += std::stol(line.substr(24));
+  }
+  return n;
+}
+
+}  // namespace
+
+TEST_F(ProgramTest, EachNewSecondShowsWithinTensOfMillisecondsOfTheTrueSecond) {
+  auto clock = Start();
+  const unsigned long window = WaitForClock(*clock);
+  ASSERT_NE(window, 0u);
+  SleepMs(1500);  // start-up is not the steady tick
+  // How far past its whole second each second's first redraw came.
+  std::vector<double> lags;
+  long lastSecond = -1;
+  for (double at : probe.RedrawTimes(window, 6000)) {
+    const long second = static_cast<long>(at);
+    if (std::exchange(lastSecond, second) == second) continue;
+    lags.push_back((at - second) * 1000);
+  }
+  ASSERT_GE(lags.size(), 4u) << "the clock did not redraw each second";
+  std::sort(lags.begin(), lags.end());
+  // Generous for a loaded machine; a tick set late by most of a second fails.
+  EXPECT_LT(lags[lags.size() / 2], 100.0) << "median lag in ms; the largest " << lags.back();
+}
+
+TEST_F(ProgramTest, AThemeWithoutSecondsWakesTheClockOnlyAtTheMinute) {
+  const std::string skin = work / "Skin/Default/ClockSkin.xml";
+  std::string xml = ReadFile(skin);
+  const size_t at = xml.find("%H:%M:%S");
+  ASSERT_NE(at, std::string::npos);
+  WriteFile(skin, xml.replace(at, 8, "%H:%M"));
+  auto clock = Start();
+  ASSERT_NE(WaitForClock(*clock), 0u);
+  SleepMs(2000);  // start-up and the first reminder load
+  // Six seconds that hold no whole minute.
+  const auto second = [] {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    return tm.tm_sec;
+  };
+  ASSERT_TRUE(WaitFor([&] { return second() >= 1 && second() <= 50; }, 15000));
+  const long before = WakeUps(clock->pid());
+  SleepMs(6000);
+  const long woken = WakeUps(clock->pid()) - before;
+  // A tick each second would be six wake-ups at least.
+  EXPECT_LE(woken, 2) << "wake-ups in six seconds";
+  EXPECT_TRUE(clock->Running());
 }

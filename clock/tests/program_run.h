@@ -21,7 +21,8 @@
 
 namespace kivo::test {
 
-constexpr char kFakeTimeLibrary[] = "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1";
+// Where the build found it (clock/tests/CMakeLists.txt).
+constexpr char kFakeTimeLibrary[] = KIVO_LIBFAKETIME_MT;
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
 

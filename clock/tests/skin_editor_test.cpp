@@ -243,7 +243,11 @@ TEST_F(SkinEditor, ANameThatCannotBeATagIsRefusedAndTheOldOneComesBack) {
           EXPECT_EQ(Column(c.list, 1)[2], "Week");
           EXPECT_EQ(f.Host().Config().m_skin.m_elements[2].name, "Week");
           ASSERT_TRUE(PumpUntil([&] { return !prompts.messages.empty(); }, 2000));
-          EXPECT_EQ(prompts.messages[0].text, kivo::InvalidNameMessage(wxString::FromUTF8(bad)));
+          EXPECT_EQ(
+              prompts.messages[0].text,
+              wxS("抱歉，名称“") + wxString::FromUTF8(bad) +
+                  wxS("”不能使用。\n名称须以字母、汉字或下划线开头，只能包含字母、汉字、数字、下划线（_）、"
+                      "连字符（-）和点（.），不能有空格或其他符号。"));
           EXPECT_EQ(prompts.messages[0].caption, wxS("提示："));
         }
         prompts.messages.clear();

@@ -135,20 +135,24 @@ TEST_F(ConfigTest, Utf16FileIsReadAndWrittenBackAsUtf8) {
 }
 
 TEST_F(ConfigTest, HostileFilesFallBackToDefaults) {
-  const std::string cases[] = {
-      "",
-      std::string(1 << 20, 'x'),
-      "[界面\n主题\n=\n[[[\n",
-      "[界面]\n主题=\xFF\xFEPaper\xC3\n不透明度=99\n",
-      std::string("\0\0\0\0garbage", 11),
-      "[位置]\nX=" + std::string(100000, '9') + "\n",
+  const struct {
+    std::string bytes;
+    int opacity;  // what survives of the file
+  } cases[] = {
+      {"", 255},
+      {std::string(1 << 20, 'x'), 255},
+      {"[界面\n主题\n=\n[[[\n", 255},
+      // Only the line with the broken bytes is lost.
+      {"[界面]\n主题=\xFF\xFEPaper\xC3\n不透明度=99\n", 99},
+      {std::string("\0\0\0\0garbage", 11), 255},
+      {"[位置]\nX=" + std::string(100000, '9') + "\n", 255},
   };
-  for (const auto& bytes : cases) {
-    SCOPED_TRACE(bytes.substr(0, 20));
-    WriteFile(file, bytes);
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.bytes.substr(0, 20));
+    WriteFile(file, row.bytes);
     KivoConfig c(name());
     EXPECT_EQ(c.m_x, 0);
-    EXPECT_TRUE(c.m_opacity == 255 || c.m_opacity == 99);
+    EXPECT_EQ(c.m_opacity, row.opacity);
     c.m_fixed = 1;
     EXPECT_TRUE(c.SaveFixed());
   }

@@ -290,6 +290,32 @@ TEST(LunarTest, NamesAndCellText) {
   EXPECT_EQ(LunarDateOf(2026, 2, 4)->cycle, 42);
 }
 
+// Days where more than one text could show: the festival comes first, then
+// the solar term, then the month's name on its first day, then the day.
+TEST(LunarTest, CellTextPriority) {
+  const struct {
+    int year, month, day;
+    const char* text;
+    const char* also;  // what else falls on that day
+  } rows[] = {
+      {1909, 6, 22, "端午", "夏至"},
+      {2011, 6, 6, "端午", "芒种"},
+      {2008, 8, 7, "七夕", "立秋"},
+      {2014, 9, 8, "中秋", "白露"},
+      {2015, 2, 19, "春节", "雨水 and 正月初一"},
+      {2019, 2, 4, "除夕", "立春"},
+      {2014, 12, 22, "冬至", "冬月初一"},
+      {2020, 6, 21, "夏至", "五月初一"},
+      {2026, 9, 11, "八月", "初一"},
+      {2026, 9, 24, "十四", "nothing"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::to_string(r.year) + "-" + std::to_string(r.month) + "-" + std::to_string(r.day) +
+                 " also " + r.also);
+    EXPECT_EQ(LunarCellText(r.year, r.month, r.day), r.text);
+  }
+}
+
 TEST(LunarTest, OutsideTheRange) {
   EXPECT_FALSE(LunarDateOf(1900, 12, 31));
   EXPECT_FALSE(LunarDateOf(2100, 1, 1));

@@ -63,6 +63,7 @@ TEST(Picture, HugePicturesAreRefusedByTheirHeaderCheaply) {
       {"too many pixels", 4097, 4096, false},
       {"longest side", 8192, 1, true},
       {"tallest side", 1, 8192, true},
+      {"most pixels", 4096, 4096, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

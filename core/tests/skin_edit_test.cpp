@@ -264,7 +264,7 @@ TEST_F(SkinEditTest, BackgroundIsTakenFromTheThemeFolderCopiedOrUsedWhereItIs) {
        "bg.png",
        40,
        0,
-       {kivo::kPictureImport.wrongEnding()}},
+       {wxS("抱歉，暂时只支持PNG格式的图片。")}},
       {"in the theme folder", folder + "near.PNG", {}, true, "near.PNG", 25, 0, {}},
       {"elsewhere, not copied", far, {false}, true, far, 30, 1, {}},
       {"elsewhere, copied",
@@ -282,7 +282,7 @@ TEST_F(SkinEditTest, BackgroundIsTakenFromTheThemeFolderCopiedOrUsedWhereItIs) {
        wxString::FromUTF8(elsewhere / "blocked.png"),
        9,
        1,
-       {kivo::CopyFailedMessage()}},
+       {wxS("复制文件失败！我只好放弃复制文件。")}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -302,7 +302,8 @@ TEST_F(SkinEditTest, BackgroundIsTakenFromTheThemeFolderCopiedOrUsedWhereItIs) {
     EXPECT_EQ(prompts.fileRequests[0].caption, "PNG Files(*.png)|*.png");
     ASSERT_EQ(prompts.questions.size(), row.questions);
     if (row.questions) {
-      EXPECT_EQ(prompts.questions[0].text, kivo::CopyQuestion(kivo::kPictureImport, folder));
+      EXPECT_EQ(prompts.questions[0].text, wxS("是否将其图片复制到主题文件夹中？\n该主题文件夹位于：\n") +
+                                               folder + wxS("\n提示这将会覆盖同名文件。"));
       EXPECT_EQ(prompts.questions[0].caption, wxS("提示："));
       EXPECT_NE(prompts.questions[0].text.Find(folder), wxNOT_FOUND);
     }

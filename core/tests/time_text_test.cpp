@@ -117,7 +117,7 @@ TEST(TickDelay, NextTickLandsJustPastTheNextWholeSecondOrMinute) {
     int second;
     long nanos;
     bool perMinute;
-    std::chrono::nanoseconds delay;  // to the whole second or minute, before the lateness
+    std::chrono::nanoseconds delay;  // to the whole second or minute, before the millisecond late
   } cases[] = {
       {"on the second", 10, 0, false, milliseconds(1000)},
       {"mid second", 10, 400000000, false, milliseconds(600)},
@@ -131,6 +131,6 @@ TEST(TickDelay, NextTickLandsJustPastTheNextWholeSecondOrMinute) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(kivo::DelayToNextTick(c.second, c.nanos, c.perMinute), c.delay + kivo::kTickLateness);
+    EXPECT_EQ(kivo::DelayToNextTick(c.second, c.nanos, c.perMinute), c.delay + milliseconds(1));
   }
 }

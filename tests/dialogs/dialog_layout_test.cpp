@@ -30,9 +30,11 @@
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/combo.h>
+#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/listctrl.h>
 #include <wx/panel.h>
+#include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
@@ -163,9 +165,6 @@ class DialogLayout : public ClockFixture {
   void SetUp() override {
     const char* locale = std::getenv(kChildLocale);
     if (!locale) GTEST_SKIP() << "runs in the per-locale processes";
-    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    if (test == "ToolkitTextsFollowTheLocale" && std::string(locale) != "zh_CN.UTF-8")
-      GTEST_SKIP() << "checked in zh_CN.UTF-8";
     // As the programs start.
     kivo::UseUserLocale();
     kivo::InitTranslations();
@@ -214,6 +213,24 @@ class DialogLayout : public ClockFixture {
       Pump(80);
       std::vector<std::string> problems;
       CheckChildren(dialog, problems);
+      // Whole inside what the screen leaves free of panels (the toolkit's
+      // pixels, so also at a screen scale of 2).
+      const wxRect area = wxDisplay(dialog).GetClientArea();
+      const wxRect at = dialog->GetScreenRect();
+      if (!area.Contains(at)) {
+        std::ostringstream s;
+        s << "the dialog at " << at.x << "," << at.y << " " << at.width << "x" << at.height
+          << " is not inside the work area " << area.x << "," << area.y << " " << area.width << "x"
+          << area.height;
+        problems.push_back(s.str());
+      }
+      // The toolkit cuts a dialog taller than the screen down to it.
+      const wxSize need = dialog->GetSizer()->GetMinSize(), has = dialog->GetClientSize();
+      if (need.x > has.x || need.y > has.y) {
+        std::ostringstream s;
+        s << "the dialog needs " << need.x << "x" << need.y << " and has " << has.x << "x" << has.y;
+        problems.push_back(s.str());
+      }
       std::string all;
       for (const std::string& p : problems) all += p + "\n";
       EXPECT_EQ(all, "");
@@ -390,8 +407,11 @@ TEST(DialogLayoutLocales, EveryLocale) {
       ::unsetenv("LC_ALL");
       ::unsetenv("LANGUAGE");
       ::unsetenv("LC_MESSAGES");
-      ChildProcess child(self, {"--gtest_filter=DialogLayout.*"}, dir.path(),
-                         {{"LANG", locale}, {kChildLocale, locale}});
+      // The toolkit's own texts are checked in one locale.
+      const std::string filter =
+          std::string("--gtest_filter=DialogLayout.*") +
+          (std::string(locale) == "zh_CN.UTF-8" ? "" : ":-*.ToolkitTextsFollowTheLocale");
+      ChildProcess child(self, {filter}, dir.path(), {{"LANG", locale}, {kChildLocale, locale}});
       ::dup2(saved, 2);
       ::close(saved);
       status = child.Wait(120000);

@@ -3,6 +3,7 @@
 // event loop for Pump(), then the tests.
 
 #include "tests/support/gui_support.h"
+#include "tests/support/test_support.h"
 
 #include "platform/process.h"
 #include "ui/standard_prompts.h"
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
     kivo::ProgramPrompts prompts;
     wxGUIEventLoop loop;
     wxEventLoopBase::SetActive(&loop);
-    result = RUN_ALL_TESTS();
+    result = kivo::test::RunTestsReportingSkips();
     wxEventLoopBase::SetActive(nullptr);
   }
   wxEntryCleanup();

@@ -40,6 +40,14 @@ std::tm MorningOf7March2024() {
   return tm;
 }
 
+int RunTestsReportingSkips() {
+  const int result = RUN_ALL_TESTS();
+  const int skipped = ::testing::UnitTest::GetInstance()->skipped_test_count();
+  if (result != 0 || skipped == 0) return result;
+  std::fprintf(stderr, "%d test(s) skipped\n", skipped);
+  return kSkippedExitCode;
+}
+
 void SleepMs(int ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }

@@ -8,6 +8,12 @@
 
 namespace kivo::test {
 
+// What a test program returns when some tests were skipped and none failed:
+// every suite's SKIP_RETURN_CODE, so that CTest reports it as skipped.
+constexpr int kSkippedExitCode = 77;
+// RUN_ALL_TESTS(), with kSkippedExitCode for a run that skipped tests.
+int RunTestsReportingSkips();
+
 // Thursday 7 March 2024, 09:05:03: a fixed time for drawing and formatting.
 std::tm MorningOf7March2024();
 // A broken-down local time of those fields (month 1..12); the rest zero.

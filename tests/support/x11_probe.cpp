@@ -4,11 +4,16 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/extensions/shape.h>
 #include <cairo.h>
 
+#include <poll.h>
+#include <time.h>
+
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace kivo::test {
 namespace {
@@ -245,6 +250,39 @@ void X11Probe::SaveScreen(const std::string& path, const Rect& area) {
   cairo_surface_mark_dirty(s);
   cairo_surface_write_to_png(s, path.c_str());
   cairo_surface_destroy(s);
+}
+
+std::vector<double> X11Probe::RedrawTimes(unsigned long window, int milliseconds) {
+  const auto wallNow = [] {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
+  };
+  int eventBase = 0, errorBase = 0;
+  if (!XDamageQueryExtension(m_display, &eventBase, &errorBase))
+    throw std::runtime_error("no DAMAGE extension");
+  const Damage damage = XDamageCreate(m_display, window, XDamageReportNonEmpty);
+  std::vector<double> times;
+  // The first report is the whole window as it was when the damage object
+  // was made: no redraw.
+  bool first = true;
+  const double end = wallNow() + milliseconds / 1000.0;
+  for (double now = wallNow(); now < end; now = wallNow()) {
+    pollfd p{ConnectionNumber(m_display), POLLIN, 0};
+    if (!XPending(m_display) && poll(&p, 1, static_cast<int>((end - now) * 1000) + 1) <= 0) continue;
+    while (XPending(m_display)) {
+      XEvent e;
+      XNextEvent(m_display, &e);
+      if (e.type != eventBase + XDamageNotify) continue;
+      const double at = wallNow();
+      // Taken back, so that the next redraw reports again.
+      XDamageSubtract(m_display, damage, None, None);
+      if (!std::exchange(first, false)) times.push_back(at);
+    }
+  }
+  XDamageDestroy(m_display, damage);
+  XSync(m_display, False);
+  return times;
 }
 
 }  // namespace kivo::test

@@ -54,6 +54,10 @@ class X11Probe {
   void SaveScreen(const std::string& path);
   void SaveScreen(const std::string& path, const Rect& area);
 
+  // The wall-clock times (seconds since the epoch) at which the X server saw
+  // the window redrawn, over the next milliseconds.
+  std::vector<double> RedrawTimes(unsigned long window, int milliseconds);
+
   Display* display() const { return m_display; }
 
  private:

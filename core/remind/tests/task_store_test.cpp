@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -225,6 +226,7 @@ TEST_F(TaskStoreTest, AStatementWaitsForALockedFile) {
   std::mutex mutex;
   std::condition_variable cv;
   bool locked = false, release = false;
+  std::chrono::steady_clock::time_point released;  // written before the join
   std::thread holder([&] {
     SqliteDb db;
     ASSERT_EQ(sqlite3_open(file.c_str(), db.replace()), SQLITE_OK);
@@ -236,6 +238,7 @@ TEST_F(TaskStoreTest, AStatementWaitsForALockedFile) {
     lock.unlock();
     // Held a little longer, while the store's statement meets it.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    released = std::chrono::steady_clock::now();
     sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr);
   });
   {
@@ -249,7 +252,9 @@ TEST_F(TaskStoreTest, AStatementWaitsForALockedFile) {
     cv.notify_all();
   }
   EXPECT_TRUE(store.InsertTask(Text("11:00", "second"))) << store.LastError();
+  const auto inserted = std::chrono::steady_clock::now();
   holder.join();
+  EXPECT_GE(inserted, released) << "the insert did not wait for the lock";
   std::vector<TaskRecord> rows;
   ASSERT_TRUE(store.SelectAllById(rows));
   EXPECT_EQ(rows.size(), 2u);
