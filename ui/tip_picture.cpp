@@ -132,9 +132,15 @@ TipPicture ComposeTip(const KivoTipSkin& skin, const TipLayout& layout, double s
     gc->DrawRoundedRectangle(x, at, kScrollBarWidth, thumb, kScrollBarWidth / 2.0);
   }
 
+  if (skin.m_hasTitle) {
+    gc->SetFont(ToWxFont(skin.m_titleFont), ToWxColour(skin.m_titleColour));
+    gc->DrawText(ShownTitle(skin), skin.m_titleX, skin.m_titleY);
+  }
+
+  const wxString caption = ShownButtonText(skin);
   gc->SetFont(ToWxFont(skin.m_buttonFont), ToWxColour(skin.m_buttonColour));
-  gc->GetTextExtent(skin.m_buttonText, &out.buttonTextWidth, &out.buttonTextHeight);
-  gc->DrawText(skin.m_buttonText, skin.m_buttonX, layout.buttonY);
+  gc->GetTextExtent(caption, &out.buttonTextWidth, &out.buttonTextHeight);
+  gc->DrawText(caption, skin.m_buttonX, layout.buttonY);
   const FrameRect frame =
       ButtonFrame(skin.m_buttonX, layout.buttonY, out.buttonTextWidth, out.buttonTextHeight);
   gc->SetPen(wxPen(ToWxColour(skin.m_buttonColour), 2));

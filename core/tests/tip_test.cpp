@@ -124,6 +124,38 @@ TEST_F(TipSkinTest, SaveAndLoadGiveTheSameFields) {
   EXPECT_EQ(back.m_musicName, s.m_musicName);
 }
 
+TEST_F(TipSkinTest, TheTitleIsAnOptionalElement) {
+  // A skin of its own from before: no title element, none drawn or written.
+  WriteFile(dir / "Skin/T/TipSkin.xml", "<ApplictionConfig><按钮>OK</按钮></ApplictionConfig>");
+  KivoTipSkin old("T");
+  EXPECT_FALSE(old.m_hasTitle);
+  ASSERT_TRUE(old.Save());
+  EXPECT_EQ(ReadFile(dir / "Skin/T/TipSkin.xml").find("标题"), std::string::npos);
+
+  WriteFile(
+      dir / "Skin/T/TipSkin.xml",
+      "<ApplictionConfig><标题 字体=\"Serif\" 字号=\"9\" 粗体=\"92\" 斜体=\"90\" 颜色=\"#7A6650\" X=\"70\" "
+      "Y=\"28\">您有一个提醒</标题></ApplictionConfig>");
+  KivoTipSkin s("T");
+  EXPECT_TRUE(s.m_hasTitle);
+  EXPECT_EQ(s.m_titleFont.faceName, "Serif");
+  EXPECT_EQ(s.m_titleFont.pointSize, 9);
+  EXPECT_EQ(s.m_titleColour, (kivo::Rgba{0x7a, 0x66, 0x50, 254}));
+  EXPECT_EQ(s.m_titleX, 70);
+  EXPECT_EQ(s.m_titleY, 28);
+  EXPECT_EQ(s.m_titleText, wxS("您有一个提醒"));
+  ASSERT_TRUE(s.Save());
+  const std::string text = ReadFile(dir / "Skin/T/TipSkin.xml");
+  EXPECT_NE(text.find("<标题 字体=\"Serif\" 字号=\"9\" 粗体=\"92\" 斜体=\"90\" 颜色=\"#7A6650\" X=\"70\" "
+                      "Y=\"28\">您有一个提醒</标题>"),
+            std::string::npos)
+      << text;
+  // Without a catalog the shipped words are shown as they are; others always.
+  EXPECT_EQ(kivo::ShownTitle(s), wxS("您有一个提醒"));
+  s.m_buttonText = wxS("Close");
+  EXPECT_EQ(kivo::ShownButtonText(s), wxS("Close"));
+}
+
 TEST_F(TipSkinTest, ThemeNamesFromOutsideNeverLeaveTheSkinFolder) {
   std::filesystem::create_directories(dir / "secret");
   WriteFile(dir / "secret/TipSkin.xml", "<ApplictionConfig><按钮>leak</按钮></ApplictionConfig>");
