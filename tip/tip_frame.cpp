@@ -69,6 +69,10 @@ KivoTipFrame::KivoTipFrame(wxWindow* parent, const wxString& theme, bool optionM
 
   Bind(wxEVT_MOUSEWHEEL, &KivoTipFrame::OnWheel, this);
   Bind(wxEVT_CHAR_HOOK, &KivoTipFrame::OnKey, this);
+  // A frame without controls takes no keys unless it can hold the focus
+  // itself.
+  SetCanFocus(true);
+  SetFocus();
   m_maxHeight = static_cast<int>(WorkArea().height * kMaxHeightShare);
 
   if (m_optionMode) {
