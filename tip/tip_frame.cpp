@@ -9,15 +9,14 @@
 #include "core/utf16.h"
 #include "platform/channel_folder.h"
 #include "platform/layered_window.h"
+#include "platform/monitors.h"
 #include "platform/shared_block.h"
 #include "platform/tip_handoff.h"
 #include "tip/tip_option.h"
 #include "ui/tip_picture.h"
 
-#include <wx/display.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
-#include <wx/utils.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -46,10 +45,10 @@ std::vector<kivo::TipGroup> TakeReminderGroups() {
 wxRect WorkArea() {
   int x = 0, y = 0;
   const char* at = std::getenv(kivo::kTipPlaceVariable);
-  wxPoint point = at && kivo::ParseTipPlace(at, x, y) ? wxPoint(x, y) : wxGetMousePosition();
-  int index = wxDisplay::GetFromPoint(point);
-  if (index == wxNOT_FOUND) index = wxDisplay::GetFromPoint(wxGetMousePosition());
-  return wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+  kivo::platform::WorkArea area;
+  if (!(at && kivo::ParseTipPlace(at, x, y) && kivo::platform::WorkAreaAt(x, y, area)))
+    area = kivo::platform::WorkAreaOfPointer();
+  return wxRect(area.x, area.y, area.width, area.height);
 }
 
 // The pop-up grows with its text up to this share of its monitor's height.
