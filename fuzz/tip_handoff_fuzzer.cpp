@@ -1,5 +1,6 @@
 // The reminders the clock hands the pop-up whole: whatever bytes the pop-up
 // finds, and whatever texts the clock is asked to hand over.
+#include "core/text.h"
 #include "core/tip_handoff.h"
 #include "fuzz/fuzz_support.h"
 
@@ -20,12 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(read.empty(), "nothing is read from bytes that do not read");
   }
 
-  // The input as texts the clock hands over: split at each zero byte.
+  // The input as texts the clock hands over (read from the store as it
+  // reads them): split at each zero byte.
   std::vector<kivo::TipGroup> groups = {{static_cast<int>(size % 24), static_cast<int>(size % 60), {}}};
   for (size_t start = 0; start <= size;) {
     const size_t end = bytes.find('\0', start);
     const size_t stop = end == std::string_view::npos ? size : end;
-    groups.back().texts.push_back(wxString::FromUTF8(bytes.data() + start, stop - start));
+    groups.back().texts.push_back(kivo::FromUtf8Lossy(bytes.substr(start, stop - start)));
     start = stop + 1;
   }
   std::vector<kivo::TipGroup> back;
