@@ -13,10 +13,12 @@
 #
 # How the pop-up draws itself, and so what the layout here has to allow for:
 #
-#   * the window is exactly as large as tipbg.png;
-#   * the reminder text is drawn left-aligned from its X/Y; every line that
-#     ends in a line feed is cut into pieces of "换行字数" characters, the
-#     text after the last line feed (the "(提醒时间: hh:mm)" stamp) is never cut;
+#   * the window is as large as tipbg.png for a short text; a longer one
+#     stretches the rows between the text's top and the footer;
+#   * the reminder text is drawn left-aligned from its X/Y, broken by the
+#     Unicode rules at "换行字数" times the width of one Chinese character
+#     (the fit check below counts characters, which comes to the same for
+#     the Chinese samples);
 #   * the title ("标题", here "您有一个提醒") is drawn by the pop-up in the
 #     user's language, never painted into the picture: the card leaves room
 #     for its longer translations;
