@@ -15,6 +15,7 @@
 #include "platform/layered_window.h"
 #include "platform/notice.h"
 #include "platform/process.h"
+#include "platform/tip_handoff.h"
 #include "ui/program_icon.h"
 
 #include <wx/bmpbndl.h>
@@ -22,11 +23,16 @@
 #include <wx/dataobj.h>
 #include <wx/windowid.h>
 
+#include <unistd.h>
+
 KivoClockFrame* g_clockFrame = nullptr;
 
 namespace {
 const char kWindowClass[] = "wxWindowClassNR";
-}
+// A pop-up reads its texts within a second of its start: a file older than
+// this was never going to be read.
+constexpr long kTipFileMaxAgeSeconds = 600;
+}  // namespace
 
 KivoClockFrame::KivoClockFrame(wxWindow* parent, wxWindowID id)
     : m_config(wxS("KivoConfig.ini")),
@@ -84,9 +90,22 @@ bool KivoClockFrame::ShowReminderText(const std::vector<kivo::DueGroup>& due, ki
   // The text is in the block before the pop-up starts and reads it; without
   // a block it goes with the pop-up, in its environment, so that no reminder
   // is lost.
-  const std::string handOver = m_tipBlock.Write(text) ? std::string(kivo::platform::kTipTextVariable)
-                                                      : kivo::platform::TipTextEnvironment(text);
-  return kivo::platform::StartCompanion("KivoTip", {m_config.m_theme.utf8_string()}, {handOver});
+  std::vector<std::string> env = {m_tipBlock.Write(text) ? std::string(kivo::platform::kTipTextVariable)
+                                                         : kivo::platform::TipTextEnvironment(text)};
+  // The block holds a shortened text; the whole texts go beside it.
+  const std::string folder = kivo::platform::ChannelFolder();
+  kivo::platform::SweepTipGroupFiles(folder, kTipFileMaxAgeSeconds);
+  std::string file;
+  for (std::string& e :
+       kivo::platform::HandOverTipGroups(kivo::EncodeTipGroups(kivo::TipGroupsOf(due, now)), &file, folder))
+    env.push_back(std::move(e));
+  // The pop-up comes up on the clock's monitor.
+  const wxRect r = GetScreenRect();
+  env.push_back(std::string(kivo::kTipPlaceVariable) + "=" +
+                kivo::FormatTipPlace(r.x + r.width / 2, r.y + r.height / 2));
+  if (kivo::platform::StartCompanion("KivoTip", {m_config.m_theme.utf8_string()}, env)) return true;
+  if (!file.empty()) ::unlink(file.c_str());
+  return false;
 }
 
 KivoClockFrame::~KivoClockFrame() {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -183,6 +184,39 @@ uint8_t Picture::AlphaAt(int x, int y) const {
   if (!m_surface || x < 0 || y < 0 || x >= Width() || y >= Height()) return 0;
   const auto* row = reinterpret_cast<const uint32_t*>(Data() + y * Stride());
   return static_cast<uint8_t>(row[x] >> 24);
+}
+
+Picture StretchRows(const Picture& source, int bandTop, int bandBottom, int extra) {
+  const int w = source.Width(), h = source.Height();
+  if (!source.IsOk() || bandTop < 0 || bandBottom > h || bandTop >= bandBottom || extra < 0) return Picture();
+  Picture out(w, h + extra);
+  if (!out.IsOk()) return out;
+  const auto row = [](const Picture& p, int y) {
+    return reinterpret_cast<const uint32_t*>(p.Data() + y * p.Stride());
+  };
+  const auto outRow = [&](int y) { return reinterpret_cast<uint32_t*>(out.Data() + y * out.Stride()); };
+  for (int y = 0; y < bandTop; ++y) std::memcpy(outRow(y), row(source, y), w * 4);
+  const int band = bandBottom - bandTop, grown = band + extra;
+  for (int y = 0; y < grown; ++y) {
+    // The middle of the new row, in the source band's rows.
+    const double at = grown == 1 ? 0 : (y + 0.5) * band / grown - 0.5;
+    const int a = std::clamp(static_cast<int>(std::floor(at)), 0, band - 1);
+    const int b = std::min(a + 1, band - 1);
+    const uint32_t f = static_cast<uint32_t>(std::clamp(at - a, 0.0, 1.0) * 256);
+    const uint32_t *ra = row(source, bandTop + a), *rb = row(source, bandTop + b);
+    uint32_t* o = outRow(bandTop + y);
+    for (int x = 0; x < w; ++x) {
+      uint32_t px = 0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t ca = (ra[x] >> shift) & 0xFF, cb = (rb[x] >> shift) & 0xFF;
+        px |= ((ca * (256 - f) + cb * f) >> 8) << shift;
+      }
+      o[x] = px;
+    }
+  }
+  for (int y = bandBottom; y < h; ++y) std::memcpy(outRow(y + extra), row(source, y), w * 4);
+  out.MarkDirty();
+  return out;
 }
 
 }  // namespace kivo

@@ -57,4 +57,10 @@ class Picture {
   uint64_t m_version = 0;
 };
 
+// The picture made taller by `extra` rows: the rows [bandTop, bandBottom)
+// stretched over that many more (each new row blended from the two source
+// rows it falls between), the rows above kept, the rows below moved down
+// whole. An empty picture for a band outside the picture or an empty band.
+Picture StretchRows(const Picture& source, int bandTop, int bandBottom, int extra);
+
 }  // namespace kivo

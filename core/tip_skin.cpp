@@ -2,12 +2,13 @@
 
 #include "core/atomic_file.h"
 #include "core/skin_xml.h"
+#include "core/translate.h"
 
 namespace sx = kivo::skinxml;
 
 KivoTipSkin::KivoTipSkin(const wxString& theme) : m_theme(theme) {
   // The toolkit's default font until a file says otherwise.
-  m_textFont.pointSize = m_buttonFont.pointSize = 10;
+  m_textFont.pointSize = m_buttonFont.pointSize = m_titleFont.pointSize = 10;
   Load();
 }
 
@@ -35,6 +36,13 @@ bool KivoTipSkin::Load() {
     m_buttonX = sx::IntAttribute(e, "X");
     m_buttonY = sx::IntAttribute(e, "Y");
     m_buttonText = sx::Text(e);
+  }
+  if (const TiXmlElement* e = root->FirstChildElement("标题")) {
+    m_hasTitle = true;
+    sx::ReadFontAndColour(e, m_titleFont, m_titleColour);
+    m_titleX = sx::IntAttribute(e, "X");
+    m_titleY = sx::IntAttribute(e, "Y");
+    m_titleText = sx::Text(e);
   }
   return true;
 }
@@ -72,7 +80,23 @@ std::string TipSkinToXml(const KivoTipSkin& skin) {
   button->SetAttribute("Y", skin.m_buttonY);
   button->LinkEndChild(new TiXmlText(sx::Utf8(skin.m_buttonText)));
   root->LinkEndChild(button);
+  if (skin.m_hasTitle) {
+    auto* title = new TiXmlElement("标题");
+    sx::WriteFontAndColour(title, skin.m_titleFont, skin.m_titleColour);
+    title->SetAttribute("X", skin.m_titleX);
+    title->SetAttribute("Y", skin.m_titleY);
+    title->LinkEndChild(new TiXmlText(sx::Utf8(skin.m_titleText)));
+    root->LinkEndChild(title);
+  }
   return sx::Print(*doc);
+}
+
+wxString ShownTitle(const KivoTipSkin& skin) {
+  return skin.m_titleText == wxS("您有一个提醒") ? KivoTr("您有一个提醒") : skin.m_titleText;
+}
+
+wxString ShownButtonText(const KivoTipSkin& skin) {
+  return skin.m_buttonText == wxS("知道了") ? KivoTr("知道了") : skin.m_buttonText;
 }
 
 std::string MusicPath(const wxString& theme, const wxString& name) {

@@ -2,7 +2,7 @@
 // KivoTipSkin: the look of the reminder pop-up, stored as
 // "Skin/<theme>/TipSkin.xml": a background picture, the music and how it
 // plays, the reminder text's font, colour, place and characters per line,
-// and the close button's caption, font, colour and place.
+// the close button's caption, font, colour and place, and a title.
 
 #include "core/colour.h"
 #include "core/picture.h"
@@ -39,6 +39,14 @@ class KivoTipSkin {
   int m_buttonX = 0;
   int m_buttonY = 0;
   wxString m_buttonText;
+  // The title drawn on the picture ("标题", optional: a skin without it,
+  // whose picture may carry its own words, shows none).
+  bool m_hasTitle = false;
+  SkinFont m_titleFont;
+  kivo::Rgba m_titleColour{0, 0, 0, 254};
+  int m_titleX = 0;
+  int m_titleY = 0;
+  wxString m_titleText;
   kivo::Picture m_background;
   // The background drawn at twice the pixels, when the skin ships one.
   kivo::Picture m_background2x;
@@ -50,6 +58,11 @@ namespace kivo {
 
 // The file's text for a tip skin, as Save writes it.
 std::string TipSkinToXml(const KivoTipSkin& skin);
+
+// The captions as the pop-up shows them: the shipped words ("您有一个提醒",
+// "知道了") in the user's language, any other as the skin has it.
+wxString ShownTitle(const KivoTipSkin& skin);
+wxString ShownButtonText(const KivoTipSkin& skin);
 
 // Where the music is: a name starting with "/" is a full path, anything else
 // lies in the theme folder.

@@ -6,44 +6,11 @@
 #include <string>
 
 namespace kivo {
-namespace {
-
-bool IsHighSurrogate(char16_t u) {
-  return u >= 0xD800 && u <= 0xDBFF;
-}
-
-}  // namespace
 
 wxString TipSampleText() {
   return KivoTr(
       "1、这只是个提醒的示例窗口，现在的这些文字用以展示主题的样式。\n2、您可以在此修改提示窗口以达到您所满意"
       "的状态。\n");
-}
-
-wxString BreakTipText(const wxString& text, int n) {
-  if (n < 1) return text;
-  const std::u16string units = ToUtf16(text);
-  std::u16string result;
-  size_t pos = 0;
-  for (size_t lf; (lf = units.find(u'\n', pos)) != std::u16string::npos;) {
-    size_t f = lf - pos;
-    while (static_cast<size_t>(n) < f) {
-      size_t piece = static_cast<size_t>(n);
-      if (piece > 1 && IsHighSurrogate(units[pos + piece - 1]))
-        --piece;
-      else if (IsHighSurrogate(units[pos + piece - 1]))
-        ++piece;
-      if (piece >= f) break;  // the rest of the line fits after all
-      result.append(units, pos, piece);
-      result += u'\n';
-      pos += piece;
-      f -= piece;
-    }
-    result.append(units, pos, f + 1);
-    pos += f + 1;
-  }
-  result.append(units, pos, std::u16string::npos);
-  return FromUtf16(result);
 }
 
 namespace {
@@ -80,6 +47,36 @@ wxString RewriteReminderTrailers(const wxString& text, const wxString& format) {
     shown += '\n';
     start = end + 1;
   }
+}
+
+std::vector<TipParagraph> TipParagraphsOf(const std::vector<TipGroup>& groups, const wxString& format) {
+  std::vector<TipParagraph> out;
+  for (const TipGroup& g : groups) {
+    int number = 0;
+    for (const wxString& text : g.texts)
+      out.push_back({g.texts.size() > 1 ? wxString::Format(wxS("%d、"), ++number) : wxString(), text});
+    out.push_back({wxString(), wxString::Format(format, g.hour, g.minute)});
+  }
+  return out;
+}
+
+std::vector<TipParagraph> TipParagraphsOf(const wxString& text, const wxString& format) {
+  std::vector<TipParagraph> out;
+  const wxString shown = RewriteReminderTrailers(text, format);
+  size_t start = 0;
+  while (start < shown.length()) {
+    const size_t end = shown.find('\n', start);
+    const wxString line = shown.substr(start, end == wxString::npos ? wxString::npos : end - start);
+    size_t digits = 0;
+    while (digits < line.length() && line[digits] >= '0' && line[digits] <= '9') ++digits;
+    if (digits > 0 && digits + 1 < line.length() && line[digits] == wxUniChar(0x3001))
+      out.push_back({line.substr(0, digits + 1), line.substr(digits + 1)});
+    else
+      out.push_back({wxString(), line});
+    if (end == wxString::npos) break;
+    start = end + 1;
+  }
+  return out;
 }
 
 bool InCloseArea(double x, double y, int buttonX, int buttonY, double w, double h) {

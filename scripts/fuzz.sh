@@ -12,7 +12,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-30}
 jobs=${KIVO_JOBS:-2}
 build=$top/build-fuzz
-targets=(clock_skin tip_skin settings sntp program_line shared_block)
+targets=(clock_skin tip_skin settings sntp program_line shared_block tip_handoff)
 
 case $seconds in
   '' | *[!0-9]*) echo "usage: $0 [seconds-per-target]" >&2; exit 2 ;;

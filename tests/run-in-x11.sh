@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Runs a command on a private virtual X display with a private session bus.
-#   run-in-x11.sh [--composite] [--wm[=NAME]] [--tray] [--panel] -- command args...
+#   run-in-x11.sh [--composite] [--wm[=NAME]] [--tray] [--panel] [--monitors=2] -- command args...
 # --wm starts a window manager: openbox (plain --wm), xfwm4 or metacity.
 # --composite starts a compositing manager: xfwm4's own under xfwm4, else
 # xcompmgr. --tray starts an XEmbed system tray (a panel along the top edge),
 # --panel the XFCE panel with its status tray (XEmbed and StatusNotifierItem)
 # along the top edge. The window manager's name is in KIVO_TEST_WM.
 # KIVO_X11_SCREEN sets the screen's size and depth (default 1280x800x24).
+# --monitors=2 runs Xorg with the dummy video driver instead of Xvfb, with
+# two RandR outputs of 1280x800 side by side (GDK sees two monitors, which
+# Xvfb never shows); where Xorg cannot run it says why and exits with 77,
+# which the tests count as skipped. KIVO_TEST_MONITORS then holds 2.
 set -euo pipefail
-composite=0 wm=none tray=0 panel=0
+composite=0 wm=none tray=0 panel=0 monitors=1
 while [ $# -gt 0 ]; do
   case "$1" in
     --composite) composite=1 ;;
@@ -16,6 +20,7 @@ while [ $# -gt 0 ]; do
     --wm=*) wm=${1#--wm=} ;;
     --tray) tray=1 ;;
     --panel) panel=1 ;;
+    --monitors=*) monitors=${1#--monitors=} ;;
     --) shift; break ;;
     *) break ;;
   esac
@@ -24,6 +29,10 @@ done
 case "$wm" in
   none | openbox | xfwm4 | metacity) ;;
   *) echo "unknown window manager: $wm" >&2; exit 2 ;;
+esac
+case "$monitors" in
+  1 | 2) ;;
+  *) echo "monitors: 1 or 2" >&2; exit 2 ;;
 esac
 tmp=$(mktemp -d)
 pids=()
@@ -34,11 +43,40 @@ cleanup() {
   rm -rf "$tmp" 2>/dev/null || { sleep 0.5; rm -rf "$tmp" 2>/dev/null; } || true
 }
 trap cleanup EXIT
-Xvfb -displayfd 5 -screen 0 "${KIVO_X11_SCREEN:-1280x800x24}" -noreset -nolisten tcp +extension Composite 5>"$tmp/display" 2>"$tmp/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.05; done
-[ -s "$tmp/display" ] || { echo "Xvfb did not start" >&2; cat "$tmp/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$tmp/display")"
+skip() {
+  echo "SKIPPED: $*" >&2
+  exit 77
+}
+if [ "$monitors" = 2 ]; then
+  command -v Xorg >/dev/null || skip "no Xorg (package xserver-xorg-core)"
+  command -v xrandr >/dev/null || skip "no xrandr (package x11-xserver-utils)"
+  [ -e /usr/lib/xorg/modules/drivers/dummy_drv.so ] || skip "no dummy video driver (package xserver-xorg-video-dummy)"
+  printf '%s\n' 'Section "ServerFlags"' '  Option "AutoAddDevices" "false"' '  Option "DontVTSwitch" "true"' \
+    'EndSection' 'Section "Device"' '  Identifier "dummy"' '  Driver "dummy"' '  VideoRam 65536' 'EndSection' \
+    'Section "Monitor"' '  Identifier "monitor"' '  HorizSync 5.0 - 1000.0' '  VertRefresh 5.0 - 200.0' \
+    'EndSection' 'Section "Screen"' '  Identifier "screen"' '  Device "dummy"' '  Monitor "monitor"' \
+    '  DefaultDepth 24' '  SubSection "Display"' '    Depth 24' '    Virtual 2560 1024' '  EndSubSection' \
+    'EndSection' >"$tmp/xorg.conf"
+  Xorg -noreset -nolisten tcp -config "$tmp/xorg.conf" -logfile "$tmp/xorg.log" +extension Composite \
+    -displayfd 5 5>"$tmp/display" 2>"$tmp/xorg.err" &
+  pids+=($!)
+  for _ in $(seq 200); do [ -s "$tmp/display" ] && break; sleep 0.05; done
+  [ -s "$tmp/display" ] || skip "Xorg did not start: $(grep -h -m1 -e Fatal -e '(EE)' "$tmp/xorg.err" 2>/dev/null)"
+  export DISPLAY=":$(head -n1 "$tmp/display")"
+  { xrandr --addmode DUMMY1 1280x800 &&
+    xrandr --output DUMMY0 --mode 1280x800 --pos 0x0 --primary --output DUMMY1 --mode 1280x800 --pos 1280x0; } \
+    >/dev/null 2>&1 || skip "the dummy driver gave no second output"
+  # A full query makes the server take the new outputs into what GDK asks
+  # for (the current resources, never probed again otherwise).
+  xrandr >/dev/null 2>&1
+  export KIVO_TEST_MONITORS=2
+else
+  Xvfb -displayfd 5 -screen 0 "${KIVO_X11_SCREEN:-1280x800x24}" -noreset -nolisten tcp +extension Composite 5>"$tmp/display" 2>"$tmp/xvfb.log" &
+  pids+=($!)
+  for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.05; done
+  [ -s "$tmp/display" ] || { echo "Xvfb did not start" >&2; cat "$tmp/xvfb.log" >&2; exit 1; }
+  export DISPLAY=":$(head -n1 "$tmp/display")"
+fi
 export NO_AT_BRIDGE=1 GDK_BACKEND=x11 KIVO_TEST_WM=$wm
 
 # The session bus comes first: the XFCE programs keep their settings in a

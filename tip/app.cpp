@@ -33,7 +33,12 @@ class KivoTipApp : public KivoAppBase {
     if (optionMode && !TakeUserLock("KivoTipOption-%s")) return false;
     wxInitAllImageHandlers();
     auto* frame = new KivoTipFrame(nullptr, argv[1], optionMode, wxID_ANY);
-    frame->Show(true);
+    // A pop-up does not take the keyboard from the window the user types in;
+    // the editor is asked for and takes it.
+    if (optionMode)
+      frame->Show(true);
+    else
+      frame->ShowWithoutActivating();
     SetTopWindow(frame);
     return true;
   }

@@ -7,14 +7,18 @@
 #include "core/tip_text.h"
 #include "core/translate.h"
 #include "core/utf16.h"
+#include "platform/channel_folder.h"
 #include "platform/layered_window.h"
+#include "platform/monitors.h"
 #include "platform/shared_block.h"
+#include "platform/tip_handoff.h"
 #include "tip/tip_option.h"
 #include "ui/tip_picture.h"
 
 #include <wx/intl.h>
 #include <wx/menu.h>
 
+#include <cstdlib>
 #include <ctime>
 
 namespace {
@@ -27,6 +31,31 @@ wxString ReadReminderText() {
   return kivo::FromUtf16(text);
 }
 
+// The reminders whole, when the clock handed them over beside the block.
+std::vector<kivo::TipGroup> TakeReminderGroups() {
+  std::string bytes;
+  std::vector<kivo::TipGroup> groups;
+  if (kivo::platform::TakeTipGroups(bytes, kivo::platform::ChannelFolder()))
+    kivo::DecodeTipGroups(bytes, groups);
+  return groups;
+}
+
+// The work area of the monitor the clock is on (it says where it is), else
+// of the one under the pointer.
+wxRect WorkArea() {
+  int x = 0, y = 0;
+  const char* at = std::getenv(kivo::kTipPlaceVariable);
+  kivo::platform::WorkArea area;
+  if (!(at && kivo::ParseTipPlace(at, x, y) && kivo::platform::WorkAreaAt(x, y, area)))
+    area = kivo::platform::WorkAreaOfPointer();
+  return wxRect(area.x, area.y, area.width, area.height);
+}
+
+// The pop-up grows with its text up to this share of its monitor's height.
+constexpr double kMaxHeightShare = 0.6;
+
+const char kTrailerFormat[] = "(提醒时间: %.2d:%.2d)";
+
 }  // namespace
 
 KivoTipFrame::KivoTipFrame(wxWindow* parent, const wxString& theme, bool optionMode, wxWindowID id)
@@ -37,8 +66,17 @@ KivoTipFrame::KivoTipFrame(wxWindow* parent, const wxString& theme, bool optionM
   Bind(wxEVT_CLOSE_WINDOW, &KivoTipFrame::OnClose, this);
   Bind(wxEVT_LEFT_DOWN, &KivoTipFrame::OnLeftDown, this);
 
+  Bind(wxEVT_MOUSEWHEEL, &KivoTipFrame::OnWheel, this);
+  Bind(wxEVT_CHAR_HOOK, &KivoTipFrame::OnKey, this);
+  // A frame without controls takes no keys unless it can hold the focus
+  // itself.
+  SetCanFocus(true);
+  SetFocus();
+  m_maxHeight = static_cast<int>(WorkArea().height * kMaxHeightShare);
+
   if (m_optionMode) {
     m_text = kivo::TipSampleText();
+    Render();
     // The editor sits beside its preview; the preview's right edge touches
     // the dialog's left edge.
     auto* editor = new KivoTipOption(this, wxID_ANY);
@@ -47,16 +85,14 @@ KivoTipFrame::KivoTipFrame(wxWindow* parent, const wxString& theme, bool optionM
     kivo::platform::PlaceWindow(this, at.x - m_skin.m_bgWidth, at.y);
     editor->Show();
   } else {
-    m_text = ReadReminderText();
+    m_groups = TakeReminderGroups();
+    if (m_groups.empty()) m_text = ReadReminderText();
     Bind(wxEVT_RIGHT_DOWN, &KivoTipFrame::OnRightDown, this);
-    SetSize(wxSize(std::max(m_skin.m_bgWidth, 1), std::max(m_skin.m_bgHeight, 1)));
-    const wxRect screen = wxGetClientDisplayRect();
-    kivo::platform::PlaceWindow(this, screen.x + (screen.width - m_skin.m_bgWidth) / 2,
-                                screen.y + (screen.height - m_skin.m_bgHeight) / 2);
+    Render();
+    Place();
     StartMusic();
   }
   kivo::platform::SetKeepAbove(this, true);
-  Render();
 }
 
 KivoTipFrame::~KivoTipFrame() = default;
@@ -73,19 +109,77 @@ void KivoTipFrame::StartMusic() {
     kivo::UserPrompts().Message("send MCI_PLAY command failed");
 }
 
+void KivoTipFrame::Place() {
+  const wxRect area = WorkArea();
+  SetSize(wxSize(std::max(m_layout.width, 1), std::max(m_layout.height, 1)));
+  kivo::platform::PlaceWindow(this, area.x + (area.width - m_layout.width) / 2,
+                              area.y + (area.height - m_layout.height) / 2);
+}
+
 bool KivoTipFrame::Render() {
-  const int scale = kivo::platform::DeviceScale(this);
-  // Only the shown text takes the user's language: snoozing reads m_text.
-  kivo::TipPicture tip =
-      kivo::ComposeTip(m_skin, kivo::RewriteReminderTrailers(m_text, KivoTr("(提醒时间: %.2d:%.2d)")), scale);
-  m_buttonTextWidth = tip.buttonTextWidth;
-  m_buttonTextHeight = tip.buttonTextHeight;
-  kivo::platform::UpdateLayered(this, std::move(tip.picture), 255, scale);
+  // Only the shown text takes the user's language: snoozing reads the texts.
+  const wxString format = KivoTr(kTrailerFormat);
+  m_layout = kivo::LayOutTip(
+      m_skin,
+      m_groups.empty() ? kivo::TipParagraphsOf(m_text, format) : kivo::TipParagraphsOf(m_groups, format),
+      m_maxHeight);
+  m_scroll = std::clamp(m_scroll, 0.0, m_layout.MaxScroll());
+  Compose();
   return true;
 }
 
+void KivoTipFrame::Compose() {
+  const int scale = kivo::platform::DeviceScale(this);
+  kivo::TipPicture tip = kivo::ComposeTip(m_skin, m_layout, m_scroll, scale);
+  m_buttonTextWidth = tip.buttonTextWidth;
+  m_buttonTextHeight = tip.buttonTextHeight;
+  kivo::platform::UpdateLayered(this, std::move(tip.picture), 255, scale);
+}
+
+void KivoTipFrame::ScrollBy(double pixels) {
+  const double to = std::clamp(m_scroll + pixels, 0.0, m_layout.MaxScroll());
+  if (to == m_scroll) return;
+  m_scroll = to;
+  Compose();
+}
+
+void KivoTipFrame::OnWheel(wxMouseEvent& event) {
+  if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL) return;
+  const int delta = std::max(event.GetWheelDelta(), 1);
+  ScrollBy(-3.0 * m_layout.lineHeight * event.GetWheelRotation() / delta);
+}
+
+void KivoTipFrame::OnKey(wxKeyEvent& event) {
+  const double line = m_layout.lineHeight, page = std::max(line, m_layout.viewHeight - line);
+  switch (event.GetKeyCode()) {
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+      // The button's own action: the preview's button closes nothing.
+      if (!m_optionMode) Close(false);
+      return;
+    case WXK_ESCAPE:
+      if (!m_optionMode) Close(false);
+      return;
+    case WXK_UP:
+      return ScrollBy(-line);
+    case WXK_DOWN:
+      return ScrollBy(line);
+    case WXK_PAGEUP:
+      return ScrollBy(-page);
+    case WXK_PAGEDOWN:
+    case WXK_SPACE:
+      return ScrollBy(page);
+    case WXK_HOME:
+      return ScrollBy(-m_layout.textHeight);
+    case WXK_END:
+      return ScrollBy(m_layout.textHeight);
+    default:
+      event.Skip();
+  }
+}
+
 void KivoTipFrame::OnLeftDown(wxMouseEvent& event) {
-  if (!m_optionMode && kivo::InCloseArea(event.GetX(), event.GetY(), m_skin.m_buttonX, m_skin.m_buttonY,
+  if (!m_optionMode && kivo::InCloseArea(event.GetX(), event.GetY(), m_skin.m_buttonX, m_layout.buttonY,
                                          m_buttonTextWidth, m_buttonTextHeight)) {
     Close(false);
     return;  // a window on its way out is not dragged
@@ -110,7 +204,9 @@ bool KivoTipFrame::Snooze(int minutes) {
   std::tm now{};
   localtime_r(&t, &now);
   TaskStore store("Task.dat");
-  if (!store.InsertTask(kivo::SnoozeRow(m_text, now, minutes))) {
+  // Reminders handed over whole come back each as itself.
+  if (!(m_groups.empty() ? store.InsertTask(kivo::SnoozeRow(m_text, now, minutes))
+                         : store.InsertTasks(kivo::SnoozeRows(m_groups, now, minutes)))) {
     kivo::UserPrompts().Message(
         wxString::Format(KivoTr("无法保存稍后提醒：%s"), kivo::FromUtf8Lossy(store.LastError())));
     return false;

@@ -202,7 +202,14 @@ void KivoTipOption::OnClose(wxCloseEvent&) {
 }
 
 void KivoTipOption::OnOK(wxCommandEvent&) {
-  m_editor.Save();
+  // The dialog stays open when the file could not be written: the user is
+  // told, and may try again or give the changes up.
+  if (!m_editor.Save()) {
+    m_prompts.Message(
+        wxString::Format(KivoTr("提醒主题未能保存到 %s，更改仍未生效。"),
+                         wxString::FromUTF8(kivo::ThemeFilePath(m_preview->m_skin.m_theme, "TipSkin.xml"))));
+    return;
+  }
   Close(false);
 }
 

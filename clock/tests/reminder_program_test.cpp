@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
 #include <unistd.h>
 #include <csignal>
 #include <filesystem>
@@ -37,6 +38,27 @@ class ReminderProgramTest : public ::testing::Test, protected ClockProgram {
     if (!popup) return {};
     SleepMs(500);
     return probe.Geometry(popup);
+  }
+
+  // Whether the window at g shows the picture: its opaque pixels (the only
+  // exact ones without a compositor), waiting for it to be drawn.
+  bool Shows(const Rect& g, const kivo::Picture& expected) {
+    int compared = 0, differing = 0;
+    const auto compare = [&] {
+      const auto shown = probe.Grab(g);
+      compared = differing = 0;
+      for (int y = 0; y < g.height && y < expected.Height(); ++y)
+        for (int x = 0; x < g.width && x < expected.Width(); ++x) {
+          const uint32_t want = reinterpret_cast<const uint32_t*>(expected.Data() + y * expected.Stride())[x];
+          if ((want >> 24) != 255) continue;
+          ++compared;
+          differing += (want & 0xFFFFFF) != shown[static_cast<size_t>(y) * g.width + x];
+        }
+      return compared > 1000 && differing < compared / 100;
+    };
+    if (WaitFor(compare, 5000)) return true;
+    ADD_FAILURE() << differing << " of " << compared << " pixels differ";
+    return false;
   }
 
   X11Probe probe;
@@ -97,24 +119,8 @@ TEST_F(ReminderProgramTest, ThePopUpShowsTheTextPlaysAndClosesOnItsButton) {
   const KivoTipSkin skin("Default");
   EXPECT_EQ(g.width, skin.m_bgWidth);
   EXPECT_EQ(g.height, skin.m_bgHeight);
-  const kivo::TipPicture expected = kivo::ComposeTip(skin, wxS("给妈妈打电话\n(提醒时间: 14:00)"));
-  int compared = 0, differing = 0;
-  const auto compare = [&] {
-    const auto shown = probe.Grab(g);
-    compared = differing = 0;
-    for (int y = 0; y < g.height; ++y)
-      for (int x = 0; x < g.width; ++x) {
-        const uint32_t want =
-            reinterpret_cast<const uint32_t*>(expected.picture.Data() + y * expected.picture.Stride())[x];
-        if ((want >> 24) != 255) continue;  // without a compositor only opaque pixels are exact
-        ++compared;
-        differing += (want & 0xFFFFFF) != shown[static_cast<size_t>(y) * g.width + x];
-      }
-    return differing < compared / 100;
-  };
-  WaitFor(compare, 5000);  // drawn once it has mapped
-  EXPECT_GT(compared, 1000);
-  EXPECT_LT(differing, compared / 100) << "the pop-up does not show the reminder's text";
+  EXPECT_TRUE(Shows(g, kivo::ComposeTip(skin, wxS("给妈妈打电话\n(提醒时间: 14:00)")).picture))
+      << "the pop-up does not show the reminder's text";
 
   const std::string audio = home / "audio.raw";
   EXPECT_TRUE(WaitFor([&] { return fs::exists(audio) && fs::file_size(audio) > 100000; })) << "no music";
@@ -122,6 +128,58 @@ TEST_F(ReminderProgramTest, ThePopUpShowsTheTextPlaysAndClosesOnItsButton) {
   EXPECT_TRUE(WaitFor([&] { return probe.FindWindows("您有一个提醒").empty(); }))
       << "the button did not close it";
   EXPECT_TRUE(clock->Running());
+}
+
+// A long reminder and four more of the same minute: the pop-up shows every
+// word of each (grown to its limit, then scrolled to the end), and a snooze
+// brings each back whole, as itself.
+TEST_F(ReminderProgramTest, LongAndManyRemindersAreShownWholeAndSnoozedEachWhole) {
+  wxString longText;
+  for (int i = 0; longText.length() < 300; ++i)
+    longText += wxString::Format(wxS("第%d句：下午三点开项目周会。"), i);
+  longText.Truncate(300);
+  const std::vector<wxString> texts = {longText, wxS("给妈妈打电话"), wxS("取包裹 4711-0815"), wxS("散步"),
+                                       wxS("交电费")};
+  for (const wxString& t : texts) AddRows({Row(0, "2024-03-07", "14:00", 0, 0, t)});
+  auto clock = StartAt(ProgramPath("KivoClock"), "2024-03-07 13:59:57");
+  const Rect g = PopUp();
+  ASSERT_GT(g.width, 0) << "no pop-up";
+
+  ScopedCwd inWork(work.path());
+  const KivoTipSkin skin("Default");
+  // Without a window manager the work area is the whole screen.
+  const int tallest = static_cast<int>(DisplayHeight(probe.display(), 0) * 0.6);
+  EXPECT_EQ(g.width, skin.m_bgWidth);
+  EXPECT_EQ(g.height, tallest) << "the pop-up did not grow with its text";
+  const std::vector<kivo::TipParagraph> shown = {
+      {wxS("1、"), longText},    {wxS("2、"), wxS("给妈妈打电话")}, {wxS("3、"), texts[2]},
+      {wxS("4、"), wxS("散步")}, {wxS("5、"), wxS("交电费")},       {wxS(""), wxS("(提醒时间: 14:00)")}};
+  const kivo::TipLayout layout = kivo::LayOutTip(skin, shown, tallest);
+  ASSERT_GT(layout.MaxScroll(), 0);
+  EXPECT_TRUE(Shows(g, kivo::ComposeTip(skin, layout, 0).picture)) << "the start of the text is not shown";
+  probe.MoveMouse(g.x + g.width / 2, g.y + g.height / 2);  // no window manager: focus follows the pointer
+  SleepMs(300);
+  probe.PressKey("End");
+  EXPECT_TRUE(Shows(g, kivo::ComposeTip(skin, layout, layout.MaxScroll()).picture))
+      << "the end of the text cannot be reached";
+
+  probe.Click(g.x + g.width / 2, g.y + g.height / 3, 3);
+  SleepMs(700);
+  probe.PressKey("Down");  // "5分钟后再提醒"
+  probe.PressKey("Return");
+  ASSERT_TRUE(WaitFor([&] { return probe.FindWindows("您有一个提醒").empty(); }, 10000))
+      << "the snooze did not close the pop-up";
+  std::vector<TaskRecord> rows;
+  ASSERT_TRUE(TaskStore(work / "Task.dat").SelectAllById(rows));
+  ASSERT_EQ(rows.size(), 2 * texts.size()) << "one reminder each comes back";
+  for (size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(i);
+    const TaskRecord& back = rows[texts.size() + i];
+    EXPECT_EQ(back.taskContent, texts[i]);
+    EXPECT_EQ(back.dateType, 0);
+    EXPECT_EQ(back.taskDate, "2024-03-07");
+    EXPECT_EQ(back.taskTime, "14:05");
+  }
 }
 
 namespace {

@@ -103,29 +103,45 @@ std::u16string BuildPopupText(const DaySchedule& group, int hour, int minute) {
   return Join({{Body(lines), Trailer(hour, minute)}});
 }
 
+namespace {
+
+// A group's lines: its texts, and its programs that do not run as "运行 …".
+std::vector<wxString> LinesOf(const DueGroup& g, MinuteStamp now) {
+  const bool runs = RunsProgramsOf(g, now);
+  std::vector<wxString> lines;
+  for (const ScheduleEntry& e : g.entries) {
+    if (IsText(e))
+      lines.push_back(NulAsLineEnd(e.content));
+    else if (e.type == static_cast<int>(TaskType::RunProgram) && !runs)
+      lines.push_back(wxS("运行 ") + NulAsLineEnd(e.content));
+  }
+  return lines;
+}
+
+}  // namespace
+
 std::u16string BuildDueText(const std::vector<DueGroup>& groups, MinuteStamp now) {
   std::vector<PopupGroup> shown;
   for (const DueGroup& g : groups) {
-    const bool runs = RunsProgramsOf(g, now);
-    std::vector<wxString> lines;
-    for (const ScheduleEntry& e : g.entries) {
-      if (IsText(e))
-        lines.push_back(NulAsLineEnd(e.content));
-      else if (e.type == static_cast<int>(TaskType::RunProgram) && !runs)
-        lines.push_back(wxS("运行 ") + NulAsLineEnd(e.content));
-    }
+    const std::vector<wxString> lines = LinesOf(g, now);
     if (!lines.empty())
       shown.push_back({Body(lines), Trailer(MinuteOfDay(g.at) / 60, MinuteOfDay(g.at) % 60)});
   }
   return shown.empty() ? std::u16string() : Join(std::move(shown));
 }
 
-TaskRecord SnoozeRow(const wxString& popupText, const std::tm& now, int minutes) {
-  wxString content = popupText;
-  const int lastLine = content.Find('\n', true);
-  if (lastLine != wxNOT_FOUND && content.Mid(lastLine + 1).StartsWith(wxS("(提醒时间: ")))
-    content.Truncate(lastLine);
-  const MinuteStamp at = StampOf(now) + minutes;
+std::vector<TipGroup> TipGroupsOf(const std::vector<DueGroup>& groups, MinuteStamp now) {
+  std::vector<TipGroup> out;
+  for (const DueGroup& g : groups) {
+    std::vector<wxString> lines = LinesOf(g, now);
+    if (!lines.empty()) out.push_back({MinuteOfDay(g.at) / 60, MinuteOfDay(g.at) % 60, std::move(lines)});
+  }
+  return out;
+}
+
+namespace {
+
+TaskRecord OneTimeText(const wxString& content, MinuteStamp at) {
   const LocalDate day = DateOfStamp(at);
   TaskRecord row;
   row.dateType = static_cast<int>(DateType::OnDate);
@@ -134,6 +150,23 @@ TaskRecord SnoozeRow(const wxString& popupText, const std::tm& now, int minutes)
   row.taskType = static_cast<int>(TaskType::TextMessage);
   row.taskContent = content;
   return row;
+}
+
+}  // namespace
+
+TaskRecord SnoozeRow(const wxString& popupText, const std::tm& now, int minutes) {
+  wxString content = popupText;
+  const int lastLine = content.Find('\n', true);
+  if (lastLine != wxNOT_FOUND && content.Mid(lastLine + 1).StartsWith(wxS("(提醒时间: ")))
+    content.Truncate(lastLine);
+  return OneTimeText(content, StampOf(now) + minutes);
+}
+
+std::vector<TaskRecord> SnoozeRows(const std::vector<TipGroup>& groups, const std::tm& now, int minutes) {
+  std::vector<TaskRecord> rows;
+  for (const TipGroup& g : groups)
+    for (const wxString& text : g.texts) rows.push_back(OneTimeText(text, StampOf(now) + minutes));
+  return rows;
 }
 
 }  // namespace kivo

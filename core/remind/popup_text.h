@@ -3,6 +3,7 @@
 
 #include "core/remind/day_schedule.h"
 #include "core/remind/due_groups.h"
+#include "core/tip_handoff.h"
 
 #include <string>
 
@@ -38,6 +39,11 @@ inline bool RunsProgramsOf(const DueGroup& group, MinuteStamp now) {
 // the start.
 std::u16string BuildDueText(const std::vector<DueGroup>& groups, MinuteStamp now);
 
+// The same groups whole, for the pop-up beside the block: each group's lines
+// as BuildDueText has them (texts, and "运行 <content>" for programs that do
+// not run), unnumbered and uncut; groups with no line are left out.
+std::vector<TipGroup> TipGroupsOf(const std::vector<DueGroup>& groups, MinuteStamp now);
+
 // The snooze choices of the pop-up, in minutes.
 constexpr int kSnoozeMinutes[] = {5, 10, 30};
 
@@ -46,5 +52,9 @@ constexpr int kSnoozeMinutes[] = {5, 10, 30};
 // text less its last line when that is a trailer "(提醒时间: ...)", so that
 // it comes back with one trailer, of its new time. id is 0 (not stored yet).
 TaskRecord SnoozeRow(const wxString& popupText, const std::tm& now, int minutes);
+// The same for reminders handed over whole: one such row per text, each
+// with that text alone, so that each comes back, and can be deleted, as the
+// reminder it was.
+std::vector<TaskRecord> SnoozeRows(const std::vector<TipGroup>& groups, const std::tm& now, int minutes);
 
 }  // namespace kivo

@@ -52,11 +52,12 @@ bool BindText(sqlite3_stmt* s, int index, const wxString& text) {
          SQLITE_OK;
 }
 
-// DateType, TaskDate, TaskTime, Every, TaskType, TaskContent as ?1..?6.
-bool BindColumns(sqlite3_stmt* s, const TaskRecord& r) {
-  return sqlite3_bind_int(s, 1, r.dateType) == SQLITE_OK && BindText(s, 2, r.taskDate) &&
-         BindText(s, 3, r.taskTime) && sqlite3_bind_int(s, 4, r.every) == SQLITE_OK &&
-         sqlite3_bind_int(s, 5, r.taskType) == SQLITE_OK && BindText(s, 6, r.taskContent);
+// DateType, TaskDate, TaskTime, Every, TaskType, TaskContent as ?1..?6
+// (after `first` parameters bound before them).
+bool BindColumns(sqlite3_stmt* s, const TaskRecord& r, int first = 0) {
+  return sqlite3_bind_int(s, first + 1, r.dateType) == SQLITE_OK && BindText(s, first + 2, r.taskDate) &&
+         BindText(s, first + 3, r.taskTime) && sqlite3_bind_int(s, first + 4, r.every) == SQLITE_OK &&
+         sqlite3_bind_int(s, first + 5, r.taskType) == SQLITE_OK && BindText(s, first + 6, r.taskContent);
 }
 
 // No such file in a folder that is there (a file that cannot be there is
@@ -272,6 +273,27 @@ bool TaskStore::InsertTask(const TaskRecord& record, int* newId) {
   return Write(
       "INSERT INTO Task VALUES (NULL, ?1, ?2, ?3, ?4, ?5, ?6)",
       [&](sqlite3_stmt* s) { return BindColumns(s, record); }, true, nullptr, newId);
+}
+
+bool TaskStore::InsertTasks(const std::vector<TaskRecord>& records) {
+  if (records.empty()) return true;
+  if (records.size() > kMaxRowsPerInsert) return Fail("too many reminders at once");
+  // One statement: all the rows are added or none.
+  std::string sql = "INSERT INTO Task VALUES ";
+  for (size_t i = 0; i < records.size(); ++i) {
+    const int p = static_cast<int>(i) * 6;
+    sql += (i ? ", " : "") + ("(NULL, ?" + std::to_string(p + 1));
+    for (int c = 2; c <= 6; ++c) sql += ", ?" + std::to_string(p + c);
+    sql += ")";
+  }
+  return Write(
+      sql.c_str(),
+      [&](sqlite3_stmt* s) {
+        for (size_t i = 0; i < records.size(); ++i)
+          if (!BindColumns(s, records[i], static_cast<int>(i) * 6)) return false;
+        return true;
+      },
+      true, nullptr, nullptr);
 }
 
 bool TaskStore::UpdateTask(int id, const TaskRecord& record) {

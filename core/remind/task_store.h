@@ -45,6 +45,9 @@ class TaskStore {
   // Adds the row; the database assigns the ID (one more than the largest),
   // which is returned through newId when given. record.id is not used.
   bool InsertTask(const TaskRecord& record, int* newId = nullptr);
+  // Adds all the rows or, on failure, none (at most kMaxRowsPerInsert).
+  static constexpr size_t kMaxRowsPerInsert = 5000;
+  bool InsertTasks(const std::vector<TaskRecord>& records);
   // Replaces every column but ID of the row with that ID; false when there
   // is no such row.
   bool UpdateTask(int id, const TaskRecord& record);

@@ -110,3 +110,27 @@ TEST(Picture, VersionNamesThePixels) {
   EXPECT_NE(kivo::Picture(4, 4).Version(), kivo::Picture(4, 4).Version());
   EXPECT_EQ(kivo::Picture().Version(), 0u);
 }
+
+TEST(Picture, StretchedRowsBlendTheBandAndMoveTheRest) {
+  kivo::Picture p(2, 4);
+  const uint32_t rows[4] = {0xFF000010, 0xFF000020, 0xFF000040, 0xFF0000F0};
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 2; ++x) reinterpret_cast<uint32_t*>(p.Data() + y * p.Stride())[x] = rows[y];
+  p.MarkDirty();
+  const kivo::Picture s = kivo::StretchRows(p, 1, 3, 2);
+  ASSERT_EQ(s.Width(), 2);
+  ASSERT_EQ(s.Height(), 6);
+  std::vector<uint32_t> got;
+  for (int y = 0; y < 6; ++y) got.push_back(reinterpret_cast<const uint32_t*>(s.Data() + y * s.Stride())[1]);
+  // Above and below the band as they were; the band runs from its first
+  // row to its last, every new row between them.
+  EXPECT_EQ(got[0], 0xFF000010u);
+  EXPECT_EQ(got[1], 0xFF000020u);
+  EXPECT_EQ(got[4], 0xFF000040u);
+  EXPECT_EQ(got[5], 0xFF0000F0u);
+  EXPECT_GT(got[2] & 0xFF, 0x20u);
+  EXPECT_LT(got[3] & 0xFF, 0x40u);
+  EXPECT_LE(got[2] & 0xFF, got[3] & 0xFF);
+  EXPECT_FALSE(kivo::StretchRows(p, 3, 3, 2).IsOk());
+  EXPECT_FALSE(kivo::StretchRows(p, 0, 5, 2).IsOk());
+}

@@ -9,43 +9,6 @@
 
 using namespace kivo::test;
 
-TEST(TipText, LinesEndingWithALineFeedAreCutIntoPieces) {
-  const struct {
-    const wchar_t* text;
-    int n;
-    const wchar_t* broken;
-  } cases[] = {
-      {L"0123456789012345678901234\n", 10, L"0123456789\n0123456789\n01234\n"},
-      {L"0123456789\n", 10, L"0123456789\n"},
-      {L"01234567890\n", 10, L"0123456789\n0\n"},
-      {L"abc\n0123456789012345", 4, L"abc\n0123456789012345"},  // the last line is never cut
-      {L"abcdef\nxyz", 0, L"abcdef\nxyz"},                      // below 1: no breaking
-      {L"abcdef\n", -3, L"abcdef\n"},
-      {L"\n\n", 1, L"\n\n"},
-      {L"提醒提醒提醒\n(提醒时间: 08:00)", 4, L"提醒提醒\n提醒\n(提醒时间: 08:00)"},
-      {L"", 5, L""},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(wxString(c.text));
-    EXPECT_EQ(kivo::BreakTipText(c.text, c.n), wxString(c.broken));
-  }
-}
-
-TEST(TipText, SurrogatePairsCountAsTwoUnitsAndAreNeverCut) {
-  const wxString smile = wxString::FromUTF8("\xF0\x9F\x98\x80");
-  // "ab😀cd\n" is 7 units with the pair at units 2-3; n=3 would cut inside it.
-  const wxString text = "ab" + smile + "cd\n";
-  EXPECT_EQ(kivo::BreakTipText(text, 3), "ab\n" + smile + "c\nd\n");
-  EXPECT_EQ(kivo::BreakTipText(text, 4), "ab" + smile + "\ncd\n");
-  EXPECT_EQ(kivo::BreakTipText(smile + smile + "\n", 1), smile + "\n" + smile + "\n");
-}
-
-TEST(TipText, SampleTextBreaksByTheSameRule) {
-  const wxString broken = kivo::BreakTipText(kivo::TipSampleText(), 19);
-  EXPECT_TRUE(broken.StartsWith(wxS("1、这只是个提醒的示例窗口，现在的这些\n文字")));
-  EXPECT_TRUE(broken.EndsWith(wxS("状态。\n")));
-}
-
 TEST(TipText, EveryTrailerLineAndNothingElseIsRewritten) {
   const wxString format = wxS("(Reminder time: %.2d:%.2d)");
   const struct {
@@ -159,6 +122,38 @@ TEST_F(TipSkinTest, SaveAndLoadGiveTheSameFields) {
   EXPECT_EQ(kivo::TipSkinToXml(back), text);
   EXPECT_EQ(back.m_buttonText, s.m_buttonText);
   EXPECT_EQ(back.m_musicName, s.m_musicName);
+}
+
+TEST_F(TipSkinTest, TheTitleIsAnOptionalElement) {
+  // A skin of its own from before: no title element, none drawn or written.
+  WriteFile(dir / "Skin/T/TipSkin.xml", "<ApplictionConfig><按钮>OK</按钮></ApplictionConfig>");
+  KivoTipSkin old("T");
+  EXPECT_FALSE(old.m_hasTitle);
+  ASSERT_TRUE(old.Save());
+  EXPECT_EQ(ReadFile(dir / "Skin/T/TipSkin.xml").find("标题"), std::string::npos);
+
+  WriteFile(
+      dir / "Skin/T/TipSkin.xml",
+      "<ApplictionConfig><标题 字体=\"Serif\" 字号=\"9\" 粗体=\"92\" 斜体=\"90\" 颜色=\"#7A6650\" X=\"70\" "
+      "Y=\"28\">您有一个提醒</标题></ApplictionConfig>");
+  KivoTipSkin s("T");
+  EXPECT_TRUE(s.m_hasTitle);
+  EXPECT_EQ(s.m_titleFont.faceName, "Serif");
+  EXPECT_EQ(s.m_titleFont.pointSize, 9);
+  EXPECT_EQ(s.m_titleColour, (kivo::Rgba{0x7a, 0x66, 0x50, 254}));
+  EXPECT_EQ(s.m_titleX, 70);
+  EXPECT_EQ(s.m_titleY, 28);
+  EXPECT_EQ(s.m_titleText, wxS("您有一个提醒"));
+  ASSERT_TRUE(s.Save());
+  const std::string text = ReadFile(dir / "Skin/T/TipSkin.xml");
+  EXPECT_NE(text.find("<标题 字体=\"Serif\" 字号=\"9\" 粗体=\"92\" 斜体=\"90\" 颜色=\"#7A6650\" X=\"70\" "
+                      "Y=\"28\">您有一个提醒</标题>"),
+            std::string::npos)
+      << text;
+  // Without a catalog the shipped words are shown as they are; others always.
+  EXPECT_EQ(kivo::ShownTitle(s), wxS("您有一个提醒"));
+  s.m_buttonText = wxS("Close");
+  EXPECT_EQ(kivo::ShownButtonText(s), wxS("Close"));
 }
 
 TEST_F(TipSkinTest, ThemeNamesFromOutsideNeverLeaveTheSkinFolder) {

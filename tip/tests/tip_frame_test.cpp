@@ -144,3 +144,54 @@ TEST_F(TipFrameTest, AThemeWithoutSkinShowsNothingAndStillCloses) {
     frame = nullptr;
   }
 }
+
+// A text taller than the pop-up may grow: the wheel and the keys move it
+// within its length, and the button, moved down with the footer, still
+// closes it.
+TEST_F(TipFrameTest, ALongTextGrowsThePopUpThenScrollsByWheelAndKeys) {
+  KivoTipFrame& f = Open("Default");
+  wxString text;
+  for (int i = 0; i < 60; ++i) text += wxString::Format(wxS("第%d句，记得带上报告。"), i);
+  f.m_groups = {{14, 0, {text}}};
+  f.Render();
+  Pump(200);
+  const kivo::TipLayout& layout = f.Layout();
+  const int tallest = static_cast<int>(wxDisplay(0u).GetClientArea().height * 0.6);
+  EXPECT_EQ(layout.height, tallest) << "the pop-up did not grow to its limit";
+  EXPECT_EQ(kivo::platform::LayeredPicture(&f).Height(), tallest);
+  ASSERT_GT(layout.MaxScroll(), layout.viewHeight) << "the text should be longer than two views";
+  const Rect g = Geometry();
+  EXPECT_EQ(g.height, tallest);
+
+  probe.MoveMouse(g.x + g.width / 2, g.y + g.height / 2);  // no window manager: focus follows the pointer
+  Pump(200);
+  const double line = layout.lineHeight, page = layout.viewHeight - line;
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    double at;
+  } steps[] = {
+      {"wheel down", [&] { probe.Click(g.x + g.width / 2, g.y + g.height / 2, 5); }, 3 * line},
+      {"wheel up twice",
+       [&] {
+         probe.Click(g.x + g.width / 2, g.y + g.height / 2, 4),
+             probe.Click(g.x + g.width / 2, g.y + g.height / 2, 4);
+       },
+       0},
+      {"Down", [&] { probe.PressKey("Down"); }, line},
+      {"Page Down", [&] { probe.PressKey("Next"); }, line + page},
+      {"End", [&] { probe.PressKey("End"); }, layout.MaxScroll()},
+      {"Down at the end", [&] { probe.PressKey("Down"); }, layout.MaxScroll()},
+      {"Page Up", [&] { probe.PressKey("Prior"); }, layout.MaxScroll() - page},
+      {"Home", [&] { probe.PressKey("Home"); }, 0},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.act();
+    EXPECT_TRUE(PumpUntil([&] { return std::abs(f.ScrollPosition() - s.at) < 0.01; }, 2000))
+        << f.ScrollPosition() << " instead of " << s.at;
+  }
+  EXPECT_FALSE(closed);
+  probe.Click(g.x + f.m_skin.m_buttonX + 5, g.y + layout.buttonY + 5);
+  EXPECT_TRUE(PumpUntil([&] { return closed; }, 3000)) << "the moved button did not close it";
+}

@@ -275,6 +275,19 @@ TEST_F(TipOptionTest, OkSavesWhatWasEditedAndEndsTheEditor) {
   EXPECT_EQ(saved.m_musicName, music);
 }
 
+TEST_F(TipOptionTest, AFailedSaveIsToldAndTheEditorStays) {
+  LeaveField("ID_TEXTCTRL_BTNTEXT", wxS("关闭"));
+  // Nothing can replace a folder full of files, not even for root.
+  std::filesystem::remove(work / "Skin/Default/TipSkin.xml");
+  std::filesystem::create_directories(work / "Skin/Default/TipSkin.xml/x");
+  Press("ID_BUTTON_OK");
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0], wxS("提醒主题未能保存到 Skin/Default/TipSkin.xml，更改仍未生效。"));
+  Pump(100);
+  EXPECT_FALSE(ended) << "the editor ended as if its changes were kept";
+  EXPECT_EQ(preview->m_skin.m_buttonText, wxS("关闭"));
+}
+
 TEST_F(TipOptionTest, ThePreviewFollowsTheDialog) {
   dialog->Move(700, 300);
   EXPECT_TRUE(PumpUntil(

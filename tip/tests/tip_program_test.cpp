@@ -1,9 +1,13 @@
 // KivoTip started as a program, as the clock starts it.
 
+#include "core/tip_handoff.h"
+#include "core/tip_skin.h"
 #include "platform/endpoint.h"
+#include "platform/tip_handoff.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_support.h"
 #include "tests/support/x11_probe.h"
+#include "ui/tip_picture.h"
 
 #include <gtest/gtest.h>
 #include <wx/utils.h>
@@ -38,14 +42,15 @@ class TipProgramTest : public ::testing::Test {
     ASSERT_TRUE(endpoint.Start([](int) {}, [](std::function<void()> fn) { fn(); }));
   }
 
-  std::unique_ptr<ChildProcess> Tip(const std::vector<std::string>& args) {
-    return std::make_unique<ChildProcess>(
-        ProgramPath("KivoTip"), args, work.path(),
-        std::vector<std::pair<std::string, std::string>>{{"HOME", home.path()},
-                                                         {"XDG_RUNTIME_DIR", runtime.path()},
-                                                         {"SDL_AUDIODRIVER", "disk"},
-                                                         {"SDL_DISKAUDIOFILE", home / "audio.raw"},
-                                                         {"SDL_DISKAUDIODELAY", "1"}});
+  using Environment = std::vector<std::pair<std::string, std::string>>;
+  std::unique_ptr<ChildProcess> Tip(const std::vector<std::string>& args, const Environment& extra = {}) {
+    Environment env = {{"HOME", home.path()},
+                       {"XDG_RUNTIME_DIR", runtime.path()},
+                       {"SDL_AUDIODRIVER", "disk"},
+                       {"SDL_DISKAUDIOFILE", home / "audio.raw"},
+                       {"SDL_DISKAUDIODELAY", "1"}};
+    env.insert(env.end(), extra.begin(), extra.end());
+    return std::make_unique<ChildProcess>(ProgramPath("KivoTip"), args, work.path(), env);
   }
 
   // The first mapped window of the process with this title, or 0.
@@ -165,4 +170,65 @@ TEST_F(TipProgramTest, OneEditorPerUser) {
   first->Wait(5000);
   auto third = Tip({"Default", "/Option"});
   EXPECT_NE(WindowOf(*third, "您有一个提醒"), 0u) << "the editor cannot be opened again";
+}
+
+// The pop-up's own words in the user's language: the title drawn by the
+// skin, the button of the shipped skin, the time under the reminder.
+TEST_F(TipProgramTest, ThePopUpsOwnWordsAreInTheUsersLanguage) {
+  ClockUp();
+  // The reminder as the clock hands it over, in the environment.
+  const std::string groups = kivo::EncodeTipGroups({{14, 0, {wxS("开会")}}});
+  // Japanese by LANGUAGE: under a ja_JP locale the fonts would take their
+  // Japanese forms, which this test's own drawing does not.
+  const struct {
+    const char* lang;
+    const char* language;
+    const char* title;
+    const char* button;
+    const char* trailer;
+  } cases[] = {
+      {"en_US.UTF-8", "", "You have a reminder", "Got it", "(Reminder time: 14:00)"},
+      {"zh_CN.UTF-8", "ja", "リマインダーがあります", "閉じる", "(通知時刻: 14:00)"},
+      {"zh_CN.UTF-8", "", "您有一个提醒", "知道了", "(提醒时间: 14:00)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.lang) + " " + c.language);
+    auto tip = Tip({"Default"}, {{"LANG", c.lang},
+                                 {"LANGUAGE", c.language},
+                                 {"KIVO_TIP_GROUPS", "1"},
+                                 {"KIVO_TIP_GROUPS_1", groups},
+                                 {"SDL_AUDIODRIVER", "dummy"}});
+    const unsigned long w = WindowOf(*tip, c.title);
+    ASSERT_NE(w, 0u) << "no window titled in the language";
+    SleepMs(500);
+    const Rect g = probe.Geometry(w);
+
+    ScopedCwd inWork(work.path());
+    KivoTipSkin skin("Default");
+    ASSERT_TRUE(skin.m_hasTitle) << "the shipped skin draws its title";
+    skin.m_titleText = wxString::FromUTF8(c.title);
+    skin.m_buttonText = wxString::FromUTF8(c.button);
+    const kivo::TipPicture want = kivo::ComposeTip(
+        skin, kivo::LayOutTip(skin, {{wxS(""), wxS("开会")}, {wxS(""), wxString::FromUTF8(c.trailer)}}, 0),
+        0);
+    int compared = 0, differing = 0;
+    WaitFor(
+        [&] {
+          const auto shown = probe.Grab(g);
+          compared = differing = 0;
+          for (int y = 0; y < g.height && y < want.picture.Height(); ++y)
+            for (int x = 0; x < g.width && x < want.picture.Width(); ++x) {
+              const uint32_t p =
+                  reinterpret_cast<const uint32_t*>(want.picture.Data() + y * want.picture.Stride())[x];
+              if ((p >> 24) != 255) continue;
+              ++compared;
+              differing += (p & 0xFFFFFF) != shown[static_cast<size_t>(y) * g.width + x];
+            }
+          return compared > 1000 && differing < compared / 100;
+        },
+        5000);
+    EXPECT_LT(differing, compared / 100) << "the pop-up's words are not those of the language";
+    tip->Kill(SIGTERM);
+    tip->Wait(5000);
+  }
 }

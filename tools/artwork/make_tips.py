@@ -13,10 +13,15 @@
 #
 # How the pop-up draws itself, and so what the layout here has to allow for:
 #
-#   * the window is exactly as large as tipbg.png;
-#   * the reminder text is drawn left-aligned from its X/Y; every line that
-#     ends in a line feed is cut into pieces of "换行字数" characters, the
-#     text after the last line feed (the "(提醒时间: hh:mm)" stamp) is never cut;
+#   * the window is as large as tipbg.png for a short text; a longer one
+#     stretches the rows between the text's top and the footer;
+#   * the reminder text is drawn left-aligned from its X/Y, broken by the
+#     Unicode rules at "换行字数" times the width of one Chinese character
+#     (the fit check below counts characters, which comes to the same for
+#     the Chinese samples);
+#   * the title ("标题", here "您有一个提醒") is drawn by the pop-up in the
+#     user's language, never painted into the picture: the card leaves room
+#     for its longer translations;
 #   * the button is only its caption plus a 2 px outline in the caption colour
 #     around the box (X-10, Y-4, w+20, h+6), w and h the caption's text extent.
 #     Everything else about the button -- its fill, the footer it sits in --
@@ -147,6 +152,7 @@ class TipSkin:
         self.button_font, self.button_colour = button_font, button_colour
         self.button_x, self.button_y, self.caption = button_x, button_y, caption
         self.background, self.music, self.play_mode = BACKGROUND, MUSIC, PLAY_ONCE
+        self.title = None  # (x, y, text, Font, "#RRGGBB"): drawn by the pop-up, translated
 
     def button_frame(self):
         """The outline the pop-up strokes: left, top, right, bottom (path, not ink)."""
@@ -168,6 +174,12 @@ class TipSkin:
             '    <按钮 %s 颜色="%s" X="%d" Y="%d">%s</按钮>' % (
                 font_attrs(self.button_font), self.button_colour.upper(), self.button_x, self.button_y,
                 escape(self.caption)),
+        ]
+        if self.title:
+            x, y, text, font, colour = self.title
+            lines.append('    <标题 %s 颜色="%s" X="%d" Y="%d">%s</标题>' % (
+                font_attrs(font), colour.upper(), x, y, escape(text)))
+        lines += [
             "</ApplictionConfig>",
             "",
         ]
@@ -292,13 +304,14 @@ def tip_default():
     head_mid = cy0 + 23
     icon = bell_icon(size, cx0 + 29, head_mid, 15, accent + (255,))
     t_top, t_bot = title_font.ink("您有一个提醒")
-    title = ((cx0 + 44, head_mid - (t_top + t_bot) / 2.0, "您有一个提醒", title_font, (200, 210, 226, 255)),)
+    title = (cx0 + 44, int(round(head_mid - (t_top + t_bot) / 2.0)), "您有一个提醒", title_font, "#C8D2E2")
     rule_y = cy0 + 44
     rule = with_mask(hfade(size, (255, 255, 255, 40), cx0 + 18, cx1 - 18, 40), _row_mask(size, rule_y))
     tick = with_mask(hfade(size, accent + (200,), cx0 + 22, cx0 + 46, 3), _row_mask(size, rule_y))
 
     skin = TipSkin(Font(sans, 11), "#E6ECF5", cx0 + 24, 0, 19,
                    Font(sans, 10, True), DEFAULT_ACCENT, 0, 0, "知道了")
+    skin.title = title
     # first line's glyph tops 14 px under the rule
     skin.text_y = int(round(rule_y + 14 - skin.text_font.ink("提醒")[0]))
 
@@ -315,7 +328,7 @@ def tip_default():
     shine = with_mask(solid(size, (255, 255, 255, 30)), rect_mask(size, (wx0 + 1, wy0 + 1, wx1 - 1, wy0 + 2)))
 
     img = layers(size, shadow_wide, shadow_tight, body, sheen, foot, inner, border, rule, tick, foot_line,
-                 glow, fill, shine, icon, text_layer(size, title))
+                 glow, fill, shine, icon)
     check_fit("Default", skin, card, foot_y - FOOTER_GAP)
     return finish(img), skin, card
 
@@ -347,25 +360,22 @@ def tip_paper():
 
     # header: a small red stamp "提醒", like the weekday stamp of the clock
     stamp_font = Font(serif, 10, True)
-    s_w = stamp_font.width("提醒")
-    s_top, s_bot = stamp_font.ink("提醒")
-    stamp_box = (cx0 + 22, cy0 + 16, int(round(cx0 + 22 + s_w + 16)), cy0 + 16 + 24)
+    stamp_box = (cx0 + 22, cy0 + 16, cx0 + 22 + 24, cy0 + 16 + 24)
     sb = stamp_box
     stamp_tex = noise_mask(size, 27182, 30, 0.8).point(lambda v: 255 - max(0, 128 - v) // 2)
     stamp = with_mask(with_mask(vgradient(size, seal + (236,), (seal[0] - 22, seal[1] - 10, seal[2] - 8, 236),
                                           sb[1], sb[3]), rrect_mask(size, stamp_box, 3)), stamp_tex)
     stamp_line = with_mask(solid(size, (255, 236, 214, 120)),
                            rrect_ring(size, (sb[0] + 2.5, sb[1] + 2.5, sb[2] - 2.5, sb[3] - 2.5), 1.5, 0.8))
-    stamp_text = (sb[0] + 8, (sb[1] + sb[3]) / 2.0 - (s_top + s_bot) / 2.0, "提醒", stamp_font, (255, 243, 228, 255))
-    sub_font = Font(serif, 9, False)
-    u_top, u_bot = sub_font.ink("您有一个提醒")
-    sub_text = (sb[2] + 10, (sb[1] + sb[3]) / 2.0 - (u_top + u_bot) / 2.0, "您有一个提醒", sub_font,
-                (122, 102, 80, 255))
+    u_top, u_bot = stamp_font.ink("您有一个提醒")
+    title = (sb[2] + 10, int(round((sb[1] + sb[3]) / 2.0 - (u_top + u_bot) / 2.0)), "您有一个提醒", stamp_font,
+             "#7A6650")
     rule_y = sb[3] + 9
     rule = with_mask(hfade(size, (150, 116, 76, 120), cx0 + 18, cx1 - 18, 30), _row_mask(size, rule_y))
 
     skin = TipSkin(Font(serif, 11), PAPER_INK, cx0 + 26, 0, 19,
                    Font(serif, 10, True), "#%02X%02X%02X" % seal, 0, 0, "知道了")
+    skin.title = title
     skin.text_y = int(round(rule_y + 13 - skin.text_font.ink("提醒")[0]))
 
     # footer: a dashed tear-off line; the button is a pale red ink pad
@@ -388,7 +398,7 @@ def tip_paper():
     margin = with_mask(vfade(size, seal + (64,), rule_y + 8, foot_y - 8, 14), _col_mask(size, margin_x))
 
     img = layers(size, shadow_wide, shadow_tight, body, dark, light, frame, edge, rule, margin, dashes, pad,
-                 stamp, stamp_line, text_layer(size, (stamp_text, sub_text)))
+                 stamp, stamp_line)
     check_fit("Paper", skin, card, foot_y - FOOTER_GAP)
     return finish(img), skin, card
 
@@ -417,12 +427,14 @@ def tip_lunar():
     moon = with_mask(vgradient(size, (252, 240, 206, 255), (232, 200, 128, 255), head_mid - r, head_mid + r),
                      moon_shape)
     t_top, t_bot = title_font.ink("您有一个提醒")
-    title = ((mx + r + 10, head_mid - (t_top + t_bot) / 2.0, "您有一个提醒", title_font, gold + (255,)),)
+    title = (mx + r + 10, int(round(head_mid - (t_top + t_bot) / 2.0)), "您有一个提醒", title_font,
+             "#%02X%02X%02X" % gold)
     rule_y = cy0 + 46
     rule = with_mask(hfade(size, gold + (120,), cx0 + 18, cx1 - 18, 30), _row_mask(size, rule_y))
 
     skin = TipSkin(Font(serif, 11), "#FBEFD8", cx0 + 26, 0, 19,
                    Font(serif, 10, True), "#%02X%02X%02X" % gold, 0, 0, "知道了")
+    skin.title = title
     skin.text_y = int(round(rule_y + 14 - skin.text_font.ink("提醒")[0]))
 
     # footer: a darker band under a gold hairline; the button a gold-lit well
@@ -435,7 +447,7 @@ def tip_lunar():
     wx0, wy0, wx1, wy1 = well
     fill = with_mask(vgradient(size, gold + (64,), gold + (30,), int(wy0), int(wy1)), rect_mask(size, well))
 
-    img = layers(size, *lacquer, foot, rule, foot_line, fill, glow, moon, text_layer(size, title))
+    img = layers(size, *lacquer, foot, rule, foot_line, fill, glow, moon)
     check_fit("Lunar", skin, card, foot_y - FOOTER_GAP)
     return finish(img), skin, card
 
@@ -568,6 +580,9 @@ def render_popup(skin, bg, text):
     tf = skin.text_font.pil(K)
     for i, line in enumerate(break_lines(text, skin.wrap).split("\n")):
         d.text((skin.text_x * K, (skin.text_y + i * lh) * K), line, font=tf, fill=tc, anchor="la")
+    if skin.title:
+        x, y, title, font, colour = skin.title
+        d.text((x * K, y * K), title, font=font.pil(K), fill=hex_rgb(colour) + (254,), anchor="la")
     d.text((skin.button_x * K, skin.button_y * K), skin.caption, font=skin.button_font.pil(K), fill=bc, anchor="la")
     x0, y0, x1, y1 = skin.button_frame()
     # a 2 px pen centred on the path

@@ -130,3 +130,34 @@ TEST(Utf16, RoundTripAndBoundaries) {
     EXPECT_EQ(Utf16PrefixLength(units, max), prefix[max]);
   }
 }
+
+TEST(PopupText, TheGroupsGoWholeToThePopUpAndComeBackEachAsItself) {
+  wxString longText;
+  for (int i = 0; i < 300; ++i) longText += wxS("长");
+  const LocalDate day{2024, 3, 7};
+  const std::vector<DueGroup> due = {
+      {StampOf(day, 13 * 60 + 50), {Program(wxS("\"/bin/true\"")), Text(wxS("迟到的"))}},
+      {StampOf(day, 14 * 60), {Text(longText), Program(wxS("\"/bin/true\"")), Text(wxS("第二条"))}},
+      {StampOf(day, 14 * 60), {Program(wxS("\"/bin/true\""))}},  // runs: nothing to show
+  };
+  const std::vector<TipGroup> groups = TipGroupsOf(due, StampOf(day, 14 * 60));
+  const std::vector<TipGroup> want = {{13, 50, {wxS("运行 \"/bin/true\""), wxS("迟到的")}},
+                                      {14, 0, {longText, wxS("第二条")}}};
+  EXPECT_EQ(groups, want);
+  // The block holds a shortened text; the groups do not.
+  EXPECT_LT(BuildDueText(due, StampOf(day, 14 * 60)).size(), 256u);
+
+  std::tm now{};
+  now.tm_year = 124, now.tm_mon = 2, now.tm_mday = 7, now.tm_hour = 23, now.tm_min = 50;
+  const std::vector<TaskRecord> rows = SnoozeRows(groups, now, 30);
+  ASSERT_EQ(rows.size(), 4u);
+  const wxString contents[] = {wxS("运行 \"/bin/true\""), wxS("迟到的"), longText, wxS("第二条")};
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(rows[i].taskContent, contents[i]);
+    EXPECT_EQ(rows[i].dateType, 0);
+    EXPECT_EQ(rows[i].taskType, 0);
+    EXPECT_EQ(rows[i].taskDate, wxS("2024-03-08"));
+    EXPECT_EQ(rows[i].taskTime, wxS("00:20"));
+  }
+}
