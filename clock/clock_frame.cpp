@@ -77,6 +77,11 @@ KivoClockFrame::KivoClockFrame(wxWindow* parent, wxWindowID id)
                                        "设置的更改不会保存到这个文件中。"),
                                 m_config.m_fileName, static_cast<int>(KivoConfig::kMaxFileBytes >> 20)));
   });
+  m_config.OnRefusedTheme([this](const wxString& name) {
+    ShowNotice(
+        KivoTr("温馨提示："),
+        wxString::Format(KivoTr("设置中的主题“%s”不是文件夹 Skin 中的一个主题，已改用主题 Default。"), name));
+  });
 }
 
 bool KivoClockFrame::ShowReminderText(const std::vector<kivo::DueGroup>& due, kivo::MinuteStamp now) {

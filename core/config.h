@@ -42,6 +42,11 @@ class KivoConfig {
   // (at once when that happened before).
   void OnFileTooLarge(std::function<void()> notify);
 
+  // Called with the name when the settings name a theme that is not one
+  // folder inside "Skin", once for each such name (at once when that
+  // happened before); m_theme is then "Default".
+  void OnRefusedTheme(std::function<void(const wxString& name)> notify);
+
   kivo::Picture m_background;
   // The background drawn at twice the pixels, when the skin ships one.
   kivo::Picture m_background2x;
@@ -68,4 +73,6 @@ class KivoConfig {
 
   bool m_foundTooLarge = false;
   std::function<void()> m_onTooLarge;
+  wxString m_refusedTheme;
+  std::function<void(const wxString&)> m_onRefusedTheme;
 };
