@@ -26,15 +26,6 @@ namespace {
 
 constexpr uint32_t kDesktop = 0x1060C0;
 
-// Peak resident memory of a running process, in kilobytes.
-long PeakKb(int pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  return -1;
-}
-
 class ThemeFileProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {

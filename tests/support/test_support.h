@@ -17,6 +17,8 @@ std::tm CalendarTime(int year, int month, int day, int hour, int minute, int sec
 // time-out passes; returns done().
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 8000);
 void SleepMs(int ms);
+// Peak resident memory of a running process, in kilobytes (-1 when unknown).
+long PeakKb(int pid);
 
 // Source tree's shipped data (themes and the like).
 std::string DataDir();
