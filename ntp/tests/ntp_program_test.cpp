@@ -14,6 +14,7 @@
 #include "tests/support/x11_probe.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <wx/utils.h>
 
 #include <chrono>
@@ -31,30 +32,47 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-const std::vector<std::string> kWithoutClockRight = {"--bounding-set=-sys_time", "--inh-caps=-sys_time",
-                                                     "--ambient-caps=-sys_time"};
 constexpr uint64_t kCapSysTime = 1ull << 25;
 
-// What a process started through setpriv as above holds of CAP_SYS_TIME, by
-// its own /proc/self/status; empty when the right is nowhere.
+// setpriv's arguments that start a program without the right to set the
+// clock. Root drops it from the bounding set; a normal user cannot, and
+// cannot gain it either once new privileges are barred (no file
+// capabilities on exec).
+const std::vector<std::string>& WithoutClockRight() {
+  static const std::vector<std::string> args =
+      ::geteuid() == 0
+          ? std::vector<std::string>{"--bounding-set=-sys_time", "--inh-caps=-sys_time",
+                                     "--ambient-caps=-sys_time"}
+          : std::vector<std::string>{"--no-new-privs", "--inh-caps=-sys_time", "--ambient-caps=-sys_time"};
+  return args;
+}
+
+// Where a process started through setpriv as above holds CAP_SYS_TIME or
+// could gain it, by its own /proc/self/status; empty when it cannot.
 std::string SysTimeCapabilities() {
   std::string cmd = "setpriv";
-  for (const auto& a : kWithoutClockRight) cmd += " " + a;
+  for (const auto& a : WithoutClockRight()) cmd += " " + a;
   cmd += " cat /proc/self/status";
   FILE* p = ::popen(cmd.c_str(), "r");
   if (!p) return "setpriv did not run";
   std::string found, seen;
+  bool noNewPrivs = false;
   char line[256];
   while (std::fgets(line, sizeof line, p)) {
     unsigned long long v = 0;
     char name[16];
+    int flag = 0;
     if (std::sscanf(line, "Cap%3s:\t%llx", name, &v) == 2) {
       seen += name;
+      // A bounding set that still holds it matters only where exec may grant it.
       if (v & kCapSysTime) found += std::string(name) + " ";
+    } else if (std::sscanf(line, "NoNewPrivs:\t%d", &flag) == 1) {
+      noNewPrivs = flag == 1;
     }
   }
   const int status = ::pclose(p);
   if (status != 0 || seen != "InhPrmEffBndAmb") return "setpriv failed: " + seen;
+  if (noNewPrivs && ::geteuid() != 0 && found == "Bnd ") found.clear();
   return found;
 }
 
@@ -118,7 +136,7 @@ class NtpProgramTest : public ::testing::Test {
   std::unique_ptr<ChildProcess> StartWithoutClockRight(const std::string& program,
                                                        const std::vector<std::string>& args,
                                                        const std::string& cwd) {
-    std::vector<std::string> all = kWithoutClockRight;
+    std::vector<std::string> all = WithoutClockRight();
     all.push_back(ProgramPath(program));
     all.insert(all.end(), args.begin(), args.end());
     return std::make_unique<ChildProcess>("/usr/bin/setpriv", all, cwd, Env());
