@@ -116,7 +116,7 @@ TEST_F(ThemeFileProgramTest, AThemeWithoutAUsablePictureShowsItsTextsOnAPanelAnd
     auto clock = Start();
     const unsigned long w = UpAndAnswering(*clock);
     ASSERT_NE(w, 0u);
-    EXPECT_LT(PeakKb(clock->pid()), 300 * 1024);
+    EXPECT_LT(PeakKb(clock->pid()), kProgramPeakLimitKb);
     // The Default skin's white time, 33 points bold, on a panel of its size.
     Rect g{};
     ASSERT_TRUE(WaitFor([&] {

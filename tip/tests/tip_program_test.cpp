@@ -199,7 +199,7 @@ TEST_F(TipProgramTest, MusicAndPicturesThatAreNoPlainFilesCannotHangThePopUp) {
       }
       EXPECT_NE(WindowOf(*tip, "您有一个提醒"), 0u) << "no pop-up";
       EXPECT_TRUE(tip->Running());
-      EXPECT_LT(PeakKb(tip->pid()), 300 * 1024);
+      EXPECT_LT(PeakKb(tip->pid()), kProgramPeakLimitKb);
       if (!music) {
         ASSERT_TRUE(WaitFor([&] { return LoudShare(home / "audio.raw") > 0.05; })) << "the music stopped too";
       }
