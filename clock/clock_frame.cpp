@@ -48,6 +48,7 @@ KivoClockFrame::KivoClockFrame(wxWindow* parent, wxWindowID id)
   Bind(wxEVT_LEFT_DOWN, &KivoClockFrame::OnLeftDown, this);
   Bind(wxEVT_RIGHT_UP, &KivoClockFrame::OnRightUp, this);
 
+  m_config.OnUnusableBackground([this] { return PlainBackground(); });
   InitLayeredWindow();
   ReadTime();
   m_lastMinute = kivo::StampOf(m_tm);

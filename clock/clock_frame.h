@@ -49,9 +49,9 @@ class KivoClockFrame : public wxFrame {
 
   // Shows an information notice to the user (title, text).
   void ShowNotice(const wxString& title, const wxString& text);
-  // The skin's background, or a plain panel behind the texts when it cannot
-  // be used (told once for each theme).
-  void LoadBackground();
+  // The panel behind the texts that stands in for a skin's background that
+  // cannot be used (told once for each theme).
+  kivo::Picture PlainBackground();
 
   // Handles a result code sent by the network time tool.
   void OnNetTimeResult(int code);

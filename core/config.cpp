@@ -270,10 +270,15 @@ bool KivoConfig::SaveOptions() {
   });
 }
 
+void KivoConfig::OnUnusableBackground(std::function<kivo::Picture()> plain) {
+  m_plainBackground = std::move(plain);
+}
+
 void KivoConfig::LoadBackground() {
   const std::string path = BackgroundPath(m_theme, m_skin.m_backgroundName);
   m_background = kivo::Picture::LoadPng(path);
   m_background2x = kivo::Picture::LoadSharperPng(path, 2, m_background);
+  if (!m_background.IsOk() && m_plainBackground) m_background = m_plainBackground();
   m_bgWidth = m_background.Width();
   m_bgHeight = m_background.Height();
 }

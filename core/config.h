@@ -32,8 +32,10 @@ class KivoConfig {
   bool SaveOptions();
   void ReloadAppearance();
 
-  // Loads the skin's background picture (see skin.h for where it is looked up).
+  // Loads the skin's background picture (see skin.h for where it is looked
+  // up); when it cannot be used, the picture that `plain` makes, if set.
   void LoadBackground();
+  void OnUnusableBackground(std::function<kivo::Picture()> plain);
 
   // A settings file larger than this is read only up to its last line within
   // the limit and never saved: a save would write back only that part.
@@ -74,5 +76,6 @@ class KivoConfig {
   bool m_foundTooLarge = false;
   std::function<void()> m_onTooLarge;
   wxString m_refusedTheme;
+  std::function<kivo::Picture()> m_plainBackground;
   std::function<void(const wxString&)> m_onRefusedTheme;
 };

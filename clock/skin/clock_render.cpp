@@ -10,26 +10,23 @@
 
 void KivoClockFrame::ApplyTheme() {
   m_config.m_skin.Load(m_config.m_theme);
+  m_config.LoadBackground();
   ApplyRegion();
-  LoadBackground();
 }
 
-void KivoClockFrame::LoadBackground() {
-  m_config.LoadBackground();
-  if (m_config.m_background.IsOk()) return;
+kivo::Picture KivoClockFrame::PlainBackground() {
   // The texts of now: at start the frame has not read the time yet.
   const std::time_t t = std::time(nullptr);
   std::tm now{};
   localtime_r(&t, &now);
-  m_config.m_background = kivo::PlainBackground(m_config.m_skin, now);
-  m_config.m_bgWidth = m_config.m_background.Width();
-  m_config.m_bgHeight = m_config.m_background.Height();
-  if (m_toldPlainFor == m_config.m_theme) return;
+  kivo::Picture plain = kivo::PlainBackground(m_config.m_skin, now);
+  if (m_toldPlainFor == m_config.m_theme) return plain;
   m_toldPlainFor = m_config.m_theme;
   // After the start, once the tray can show notices.
   CallAfter([this, text = wxString::Format(
                        KivoTr("主题“%s”的背景图片无法使用，时钟的文字暂时显示在一块简单的底板上。"),
                        m_config.m_theme)] { ShowNotice(KivoTr("温馨提示："), text); });
+  return plain;
 }
 
 void KivoClockFrame::ApplyRegion() {
@@ -64,7 +61,7 @@ void KivoClockFrame::ShowTexts(std::vector<wxString> texts) {
   if (scale == 1)
     m_config.m_background2x = kivo::Picture();
   else if (m_composer.DeviceScale() == 1)
-    LoadBackground();
+    m_config.LoadBackground();
   const kivo::Picture& picture = m_composer.Update(m_config.m_skin, m_config.m_background, m_config.m_zoom,
                                                    m_shownTexts, scale, &m_config.m_background2x);
   kivo::platform::UpdateLayeredArea(this, picture, m_composer.Changed(), m_blend.alpha, scale);
