@@ -236,7 +236,8 @@ TEST_F(NtpProgramTest, WithoutTheRightAndWithoutTimeServiceAnAnswerGivesSetFaile
 }
 
 TEST_F(NtpProgramTest, TheTimeServiceSetsTheClockWhenTheProgramMayNot) {
-  if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "no private session bus";
+  // run-in-x11.sh gives every run one.
+  ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr) << "no private session bus";
   StandInClock();
   const struct {
     const char* what;
@@ -320,7 +321,8 @@ TEST_F(NtpProgramTest, WithoutTheClockItRefusesToRun) {
 }
 
 TEST_F(NtpProgramTest, TheClocksMenuCommandSetsTheTimeAndTheClockTakesTheResult) {
-  if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "no private session bus";
+  // run-in-x11.sh gives every run one.
+  ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr) << "no private session bus";
   TempDir work;
   PrepareWorkingFolder(work.path());
   WriteFile(work / "KivoConfig.ini", "[位置]\nX=100\nY=100\n[选项]\nNTP=" + server->Name() + "\n");
