@@ -54,6 +54,7 @@ KivoClockFrame::KivoClockFrame(wxWindow* parent, wxWindowID id)
   Bind(wxEVT_LEFT_DOWN, &KivoClockFrame::OnLeftDown, this);
   Bind(wxEVT_RIGHT_UP, &KivoClockFrame::OnRightUp, this);
 
+  m_config.OnUnusableBackground([this] { return PlainBackground(); });
   InitLayeredWindow();
   ReadTime();
   m_lastMinute = kivo::StampOf(m_tm);
@@ -82,6 +83,11 @@ KivoClockFrame::KivoClockFrame(wxWindow* parent, wxWindowID id)
                wxString::Format(KivoTr("设置文件 %s 大于 %d MB，只读取了其中一部分。为免损坏它，"
                                        "设置的更改不会保存到这个文件中。"),
                                 m_config.m_fileName, static_cast<int>(KivoConfig::kMaxFileBytes >> 20)));
+  });
+  m_config.OnRefusedTheme([this](const wxString& name) {
+    ShowNotice(
+        KivoTr("温馨提示："),
+        wxString::Format(KivoTr("设置中的主题“%s”不是文件夹 Skin 中的一个主题，已改用主题 Default。"), name));
   });
 }
 

@@ -49,6 +49,9 @@ class KivoClockFrame : public wxFrame {
 
   // Shows an information notice to the user (title, text).
   void ShowNotice(const wxString& title, const wxString& text);
+  // The panel behind the texts that stands in for a skin's background that
+  // cannot be used (told once for each theme).
+  kivo::Picture PlainBackground();
 
   // Handles a result code sent by the network time tool.
   void OnNetTimeResult(int code);
@@ -143,6 +146,7 @@ class KivoClockFrame : public wxFrame {
   // Whether they can change within a minute (the clock shows seconds).
   bool m_ticksEverySecond = true;
   kivo::ClockComposer m_composer;
+  wxString m_toldPlainFor;
   kivo::platform::TipBlock m_tipBlock;
   kivo::ThreadStarter m_startThread = kivo::StartSystemThread;
   FrameClockHost m_host{*this};

@@ -29,6 +29,17 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
+UniqueFd OpenRegularFile(const std::string& path, uint64_t maxBytes) {
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  struct stat st;
+  if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<uint64_t>(st.st_size) > maxBytes)
+    return UniqueFd();
+  // Reads of a regular file never wait anyway; the flag only kept open from waiting.
+  ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 FileRead ReadFileUpTo(const std::string& path, std::string& bytes, size_t maxBytes) {
   bytes.clear();
   // Not blocking: a named pipe in a file's place must not hang the program.

@@ -1,6 +1,9 @@
 #pragma once
 // Whole-file reads and crash-safe whole-file replacement.
 
+#include "core/unique_handle.h"
+
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -16,6 +19,12 @@ enum class FileRead {
 
 // Reads the file whole when it holds at most maxBytes.
 FileRead ReadFileUpTo(const std::string& path, std::string& bytes, size_t maxBytes);
+
+// Opens a file for reading only when it is a regular file (links followed)
+// of at most maxBytes; anything else (a named pipe, a device, a folder) gives
+// an invalid descriptor. Opening never blocks, and the checks are made on the
+// open file, so it cannot be swapped in between.
+UniqueFd OpenRegularFile(const std::string& path, uint64_t maxBytes);
 
 // Reads at most maxBytes of the file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& bytes, size_t maxBytes = 16u << 20);

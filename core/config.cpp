@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 const char* const kDefaultNtpServer = "pool.ntp.org";
@@ -181,6 +182,11 @@ void KivoConfig::OnFileTooLarge(std::function<void()> notify) {
   if (m_foundTooLarge && m_onTooLarge) m_onTooLarge();
 }
 
+void KivoConfig::OnRefusedTheme(std::function<void(const wxString& name)> notify) {
+  m_onRefusedTheme = std::move(notify);
+  if (!m_refusedTheme.empty() && m_onRefusedTheme) m_onRefusedTheme(m_refusedTheme);
+}
+
 void KivoConfig::Load() {
   bool mayBeSaved = false;
   auto cfg = Open(mayBeSaved);
@@ -197,6 +203,12 @@ void KivoConfig::Load() {
 
 void KivoConfig::ReadAppearance(wxFileConfig& cfg) {
   m_theme = ReadString(cfg, kKeyTheme, "Default");
+  // Every path of the skins and their editors is built from this name.
+  if (!kivo::IsPlainThemeName(m_theme)) {
+    const bool told = m_theme == m_refusedTheme;
+    m_refusedTheme = std::exchange(m_theme, "Default");
+    if (!told && m_onRefusedTheme) m_onRefusedTheme(m_refusedTheme);
+  }
   m_opacity = ReadInt(cfg, kKeyOpacity, 255);
   if (static_cast<unsigned>(m_opacity - 50) > 205u) m_opacity = 255;
   m_zoom = ReadDouble(cfg, kKeyZoom, 1.0);
@@ -258,10 +270,15 @@ bool KivoConfig::SaveOptions() {
   });
 }
 
+void KivoConfig::OnUnusableBackground(std::function<kivo::Picture()> plain) {
+  m_plainBackground = std::move(plain);
+}
+
 void KivoConfig::LoadBackground() {
   const std::string path = BackgroundPath(m_theme, m_skin.m_backgroundName);
   m_background = kivo::Picture::LoadPng(path);
   m_background2x = kivo::Picture::LoadSharperPng(path, 2, m_background);
+  if (!m_background.IsOk() && m_plainBackground) m_background = m_plainBackground();
   m_bgWidth = m_background.Width();
   m_bgHeight = m_background.Height();
 }

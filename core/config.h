@@ -32,8 +32,10 @@ class KivoConfig {
   bool SaveOptions();
   void ReloadAppearance();
 
-  // Loads the skin's background picture (see skin.h for where it is looked up).
+  // Loads the skin's background picture (see skin.h for where it is looked
+  // up); when it cannot be used, the picture that `plain` makes, if set.
   void LoadBackground();
+  void OnUnusableBackground(std::function<kivo::Picture()> plain);
 
   // A settings file larger than this is read only up to its last line within
   // the limit and never saved: a save would write back only that part.
@@ -41,6 +43,11 @@ class KivoConfig {
   // Called once, the first time the file is found larger than kMaxFileBytes
   // (at once when that happened before).
   void OnFileTooLarge(std::function<void()> notify);
+
+  // Called with the name when the settings name a theme that is not one
+  // folder inside "Skin", once for each such name (at once when that
+  // happened before); m_theme is then "Default".
+  void OnRefusedTheme(std::function<void(const wxString& name)> notify);
 
   kivo::Picture m_background;
   // The background drawn at twice the pixels, when the skin ships one.
@@ -68,4 +75,7 @@ class KivoConfig {
 
   bool m_foundTooLarge = false;
   std::function<void()> m_onTooLarge;
+  wxString m_refusedTheme;
+  std::function<kivo::Picture()> m_plainBackground;
+  std::function<void(const wxString&)> m_onRefusedTheme;
 };

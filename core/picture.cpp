@@ -1,7 +1,8 @@
 #include "core/picture.h"
 
+#include "core/atomic_file.h"
+
 #include <cairo.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,18 +17,13 @@ namespace {
 
 class File {
  public:
-  explicit File(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
-  ~File() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  File(const File&) = delete;
-  File& operator=(const File&) = delete;
-  bool IsOpen() const { return m_fd >= 0; }
+  explicit File(const std::string& path) : m_fd(OpenRegularFile(path, Picture::kMaxFileBytes)) {}
+  bool IsOpen() const { return m_fd.valid(); }
 
   // Exactly n bytes, or false.
   bool Read(unsigned char* out, size_t n) {
     while (n > 0) {
-      const ssize_t got = ::read(m_fd, out, n);
+      const ssize_t got = ::read(m_fd.get(), out, n);
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) return false;
       out += got;
@@ -41,7 +37,7 @@ class File {
   }
 
  private:
-  int m_fd;
+  UniqueFd m_fd;
 };
 
 uint32_t BigEndian32(const unsigned char* p) {

@@ -26,9 +26,14 @@ class Picture {
   // clock or pop-up needs more than a 4K screen's worth.
   static constexpr int kMaxSide = 8192;
   static constexpr long kMaxPixels = 4096L * 4096L;
+  // Files larger than this are not read at all: twice what the largest
+  // picture within those limits takes uncompressed at 16 bits per channel
+  // with alpha, so no real PNG of an accepted size comes near it.
+  static constexpr uint64_t kMaxFileBytes = 2ull * kMaxPixels * 8;
 
   // Loads a PNG file with its alpha channel; an empty picture when the file
-  // is absent, unreadable, not a PNG or larger than the limits above.
+  // is absent, unreadable, not a regular file, not a PNG or larger than the
+  // limits above.
   static Picture LoadPng(const std::string& path);
   // The same picture drawn for a screen scale: "bg@2x.png" beside "bg.png",
   // used only when it is exactly scale times the size of base. An empty

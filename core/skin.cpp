@@ -27,7 +27,9 @@ bool IsNameChar(wxUniChar::value_type c) {
 }  // namespace
 
 bool IsPlainThemeName(const wxString& theme) {
-  return !theme.empty() && theme != "." && theme != ".." && theme.Find('/') == wxNOT_FOUND;
+  // A NUL would end the path early, and with it the name.
+  return !theme.empty() && theme != "." && theme != ".." && theme.Find('/') == wxNOT_FOUND &&
+         theme.Find(wxUniChar(0)) == wxNOT_FOUND;
 }
 
 std::string ThemeFilePath(const wxString& theme, const wxString& file) {
@@ -81,6 +83,7 @@ std::string SkinToXml(const KivoSkin& skin) {
 
 bool KivoSkin::Load(const wxString& theme) {
   m_theme = theme;
+  if (!kivo::IsPlainThemeName(theme)) return true;
   namespace sx = kivo::skinxml;
   const auto doc = sx::ParseFile(kivo::ThemeFilePath(theme, "ClockSkin.xml"));
   const TiXmlElement* root = sx::Root(doc.get());
@@ -108,5 +111,6 @@ bool KivoSkin::Load(const wxString& theme) {
 }
 
 bool KivoSkin::Save() {
+  if (!kivo::IsPlainThemeName(m_theme)) return false;
   return kivo::WriteFileAtomically(kivo::ThemeFilePath(m_theme, "ClockSkin.xml"), kivo::SkinToXml(*this));
 }

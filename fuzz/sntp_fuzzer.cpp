@@ -20,7 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Packet request = BuildRequest(sent);
   kivo::fuzz::Check(std::equal(request.begin() + 40, request.end(), answer + 24),
                     "an accepted answer echoes our stamp");
-  const int64_t target = ClockTargetMicros(TransmitSeconds(answer));
-  kivo::fuzz::Check(target >= 500000 && target % 1000000 == 500000, "the target is a Unix second and a half");
+  // A local clock a little past the build day, and one long before it.
+  constexpr int64_t kBuild = 20000LL * 86400 * kNanosPerSecond;  // 2024-10-04
+  for (const int64_t sent : {kBuild + 3600 * kNanosPerSecond, int64_t{0}}) {
+    constexpr int64_t kRoundTrip = kNanosPerSecond / 100;
+    int64_t offset = 0;
+    if (ClockOffset(answer, sent, sent + kRoundTrip, kBuild, offset) != Verdict::Accepted) continue;
+    kivo::fuzz::Check(sent + kRoundTrip + offset >= kBuild - kRoundTrip,
+                      "the clock never goes before the build");
+    if (sent >= kBuild)
+      kivo::fuzz::Check(offset <= kMaxStepNanos && offset >= -kMaxStepNanos, "no step beyond the limit");
+  }
   return 0;
 }

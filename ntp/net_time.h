@@ -10,14 +10,17 @@
 
 namespace kivo::ntp {
 
-// Sends one request to port 123 of the server's first IPv4 address and
-// reads at five moments one second apart, the first right after sending.
-// Returns the transmit seconds of the first answer that comes from that
-// address and port and passes the checks of core/sntp.h; other datagrams are
-// ignored. Empty when the name does not resolve or nothing acceptable came.
-std::optional<uint32_t> AskServer(const std::string& server);
+// How long a run waits for its answer after sending, whatever arrives.
+constexpr int kWaitMs = 5000;
 
-// AskServer, then the clock set to the server's second plus half a second.
+// Sends one request to the server's first IPv4 address, at port 123 or at
+// the port given as "host:port", and waits up to kWaitMs for an answer that
+// comes from that address and port and passes the checks of core/sntp.h;
+// other datagrams are ignored. Returns the offset by which the local clock
+// must move; empty when the name does not resolve or nothing acceptable came.
+std::optional<int64_t> AskServer(const std::string& server);
+
+// AskServer, then the clock moved by that offset.
 // NETTIME_NO_ANSWER, NETTIME_SET_FAILED or NETTIME_SET_OK.
 int SetClockFromServer(const std::string& server, const platform::ClockSetter& setter);
 

@@ -28,7 +28,9 @@ GDBusConnection* TimeServiceBus(GError** error) {
 
 }  // namespace
 
-bool SetClockThroughTimeService(int64_t usecUtc) {
+bool SetClockThroughTimeService(int64_t offsetNanos) {
+  // Rounded to the nearest microsecond, the service's unit.
+  const int64_t usec = (offsetNanos + (offsetNanos < 0 ? -500 : 500)) / 1000;
   GErrorRef error;
   const GObjectRef<GDBusConnection> bus(TimeServiceBus(error.replace()));
   if (!bus) {
@@ -37,7 +39,7 @@ bool SetClockThroughTimeService(int64_t usecUtc) {
   }
   const GVariantRef reply(g_dbus_connection_call_sync(
       bus.get(), "org.freedesktop.timedate1", "/org/freedesktop/timedate1", "org.freedesktop.timedate1",
-      "SetTime", g_variant_new("(xbb)", static_cast<gint64>(usecUtc), FALSE, TRUE), nullptr,
+      "SetTime", g_variant_new("(xbb)", static_cast<gint64>(usec), TRUE, TRUE), nullptr,
       G_DBUS_CALL_FLAGS_ALLOW_INTERACTIVE_AUTHORIZATION, kTimeServiceTimeoutMs, nullptr, error.replace()));
   if (!reply) {
     std::fprintf(stderr, "KivoNTP: the time service did not set the clock: %s\n", error.get()->message);
@@ -46,13 +48,17 @@ bool SetClockThroughTimeService(int64_t usecUtc) {
   return true;
 }
 
-bool SetSystemClock(int64_t usecUtc) {
+bool SetSystemClock(int64_t offsetNanos) {
+  constexpr int64_t kNanos = 1000000000;
   timespec ts;
-  ts.tv_sec = static_cast<time_t>(usecUtc / 1000000);
-  ts.tv_nsec = static_cast<long>(usecUtc % 1000000) * 1000;
+  if (::clock_gettime(CLOCK_REALTIME, &ts) != 0) return false;
+  const int64_t target = static_cast<int64_t>(ts.tv_sec) * kNanos + ts.tv_nsec + offsetNanos;
+  if (target < 0) return false;
+  ts.tv_sec = static_cast<time_t>(target / kNanos);
+  ts.tv_nsec = static_cast<long>(target % kNanos);
   if (::clock_settime(CLOCK_REALTIME, &ts) == 0) return true;
   if (errno != EPERM) return false;
-  return SetClockThroughTimeService(usecUtc);
+  return SetClockThroughTimeService(offsetNanos);
 }
 
 }  // namespace kivo::platform

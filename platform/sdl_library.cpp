@@ -1,6 +1,7 @@
 #include "platform/sdl_library.h"
 
 #include <dlfcn.h>
+#include <cstdio>
 
 #include <mutex>
 
@@ -43,12 +44,12 @@ std::shared_ptr<const SdlLibrary> Open() {
       Resolve(s, "SDL_SetHint", lib->SetHint) && Resolve(s, "SDL_InitSubSystem", lib->InitSubSystem) &&
       Resolve(s, "SDL_QuitSubSystem", lib->QuitSubSystem) && Resolve(s, "SDL_WasInit", lib->WasInit) &&
       Resolve(s, "SDL_Quit", lib->Quit) && Resolve(s, "SDL_Delay", lib->Delay) &&
-      Resolve(s, "SDL_RWFromFile", lib->RWFromFile) && Resolve(m, "Mix_Init", lib->MixInit) &&
+      Resolve(s, "SDL_RWFromFP", lib->RWFromFP) && Resolve(m, "Mix_Init", lib->MixInit) &&
       Resolve(m, "Mix_Quit", lib->MixQuit) && Resolve(m, "Mix_OpenAudio", lib->OpenAudio) &&
       Resolve(m, "Mix_QuerySpec", lib->QuerySpec) && Resolve(m, "Mix_CloseAudio", lib->CloseAudio) &&
       Resolve(m, "Mix_LoadWAV_RW", lib->LoadWAV_RW) && Resolve(m, "Mix_FreeChunk", lib->FreeChunk) &&
       Resolve(m, "Mix_PlayChannelTimed", lib->PlayChannelTimed) && Resolve(m, "Mix_Playing", lib->Playing) &&
-      Resolve(m, "Mix_LoadMUS", lib->LoadMUS) && Resolve(m, "Mix_FreeMusic", lib->FreeMusic) &&
+      Resolve(m, "Mix_LoadMUS_RW", lib->LoadMUS_RW) && Resolve(m, "Mix_FreeMusic", lib->FreeMusic) &&
       Resolve(m, "Mix_PlayMusic", lib->PlayMusic) && Resolve(m, "Mix_HaltMusic", lib->HaltMusic);
   if (!ok) return nullptr;
   return lib;
@@ -69,6 +70,16 @@ std::shared_ptr<const SdlLibrary> LoadSdl() {
 bool SdlLoaded() {
   std::lock_guard<std::mutex> lock(g_mutex);
   return !g_loaded.expired();
+}
+
+SDL_RWops* SdlLibrary::ReaderOf(UniqueFd fd) const {
+  if (!fd) return nullptr;
+  FILE* file = ::fdopen(fd.get(), "rb");
+  if (!file) return nullptr;
+  fd.release();
+  SDL_RWops* rw = RWFromFP(file, SDL_TRUE);
+  if (!rw) std::fclose(file);
+  return rw;
 }
 
 }  // namespace kivo::platform

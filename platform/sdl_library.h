@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "core/unique_handle.h"
+
 #include <memory>
 
 namespace kivo::platform {
@@ -18,7 +20,7 @@ struct SdlLibrary {
   decltype(&::SDL_WasInit) WasInit = nullptr;
   decltype(&::SDL_Quit) Quit = nullptr;
   decltype(&::SDL_Delay) Delay = nullptr;
-  decltype(&::SDL_RWFromFile) RWFromFile = nullptr;
+  decltype(&::SDL_RWFromFP) RWFromFP = nullptr;
   decltype(&::Mix_Init) MixInit = nullptr;
   decltype(&::Mix_Quit) MixQuit = nullptr;
   decltype(&::Mix_OpenAudio) OpenAudio = nullptr;
@@ -28,10 +30,14 @@ struct SdlLibrary {
   decltype(&::Mix_FreeChunk) FreeChunk = nullptr;
   decltype(&::Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
   decltype(&::Mix_Playing) Playing = nullptr;
-  decltype(&::Mix_LoadMUS) LoadMUS = nullptr;
+  decltype(&::Mix_LoadMUS_RW) LoadMUS_RW = nullptr;
   decltype(&::Mix_FreeMusic) FreeMusic = nullptr;
   decltype(&::Mix_PlayMusic) PlayMusic = nullptr;
   decltype(&::Mix_HaltMusic) HaltMusic = nullptr;
+
+  // SDL's reader of a file that is already open; it closes the file. Null,
+  // and the file closed, when SDL cannot take it.
+  SDL_RWops* ReaderOf(UniqueFd fd) const;
 
   // Shuts SDL down when no subsystem of it is left in use.
   void QuitIfIdle() const {

@@ -1,5 +1,7 @@
 #include "platform/sound.h"
 
+#include "core/atomic_file.h"
+
 #include "platform/sdl_audio.h"
 #include "platform/sdl_library.h"
 
@@ -14,6 +16,10 @@ namespace {
 std::mutex g_outputMutex;
 
 constexpr int kChunkFrames = 1024;
+
+// A sound is decoded whole into memory: ten minutes of CD-quality WAV (about
+// 106 MB) is far beyond any chime, and no file larger is read.
+constexpr uint64_t kMaxSoundBytes = 10ull * 60 * 44100 * 4;
 
 struct ChunkDeleter {
   const SdlLibrary* sdl;
@@ -44,7 +50,8 @@ SoundOutput::~SoundOutput() {
 
 bool SoundOutput::PlayToEnd(const std::string& path) {
   if (!m_open) return false;
-  ChunkPtr chunk(m_sdl->LoadWAV_RW(m_sdl->RWFromFile(path.c_str(), "rb"), 1), ChunkDeleter{m_sdl.get()});
+  ChunkPtr chunk(m_sdl->LoadWAV_RW(m_sdl->ReaderOf(OpenRegularFile(path, kMaxSoundBytes)), 1),
+                 ChunkDeleter{m_sdl.get()});
   if (!chunk) return false;
   const int channel = m_sdl->PlayChannelTimed(-1, chunk.get(), 0, -1);
   if (channel < 0) return false;

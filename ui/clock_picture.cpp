@@ -4,7 +4,9 @@
 #include "platform/canvas.h"
 #include "ui/skin_font.h"
 
+#include <wx/brush.h>
 #include <wx/graphics.h>
+#include <wx/pen.h>
 
 #include <algorithm>
 #include <cmath>
@@ -47,6 +49,47 @@ kivo::Picture ComposeClock(const KivoSkin& skin, const kivo::Picture& background
 ClockComposer::ClockComposer() : m_probe(1, 1) {}
 
 ClockComposer::~ClockComposer() = default;
+
+kivo::Picture PlainBackground(const KivoSkin& skin, const std::tm& tm) {
+  const std::vector<wxString> texts = ClockTexts(skin, tm);
+  kivo::Picture probe(1, 1);
+  platform::Canvas measure(probe);
+  double left = 0, top = 0, right = 0, bottom = 0;
+  bool any = false;
+  size_t i = 0;
+  for (const SkinElement& el : skin.m_elements) {
+    if (!el.shown) continue;
+    const wxString& text = i < texts.size() ? texts[i] : wxString();
+    ++i;
+    if (text.empty() || !measure.Context()) continue;
+    const platform::CanvasText laidOut(measure, text, ToWxFont(el.font));
+    // Room for a longer weekday or month name than this time's.
+    const double w = laidOut.Width(), h = laidOut.Height(), pad = w * 0.15 + 10;
+    const double x0 = el.x - w * el.align - pad, x1 = el.x - w * el.align + w + pad;
+    const double y0 = el.y - 6, y1 = el.y + h + 6;
+    left = any ? std::min(left, x0) : x0;
+    top = any ? std::min(top, y0) : y0;
+    right = any ? std::max(right, x1) : x1;
+    bottom = any ? std::max(bottom, y1) : y1;
+    any = true;
+  }
+  if (!any) right = 160, bottom = 40;  // still something to right-click
+  const auto side = [](double v) {
+    return static_cast<int>(std::clamp(std::ceil(v), 16.0, double(kivo::Picture::kMaxSide / 2)));
+  };
+  kivo::Picture panel(side(right), side(bottom));
+  {
+    platform::Canvas canvas(panel);
+    if (wxGraphicsContext* gc = canvas.Context()) {
+      const double x = std::max(0.0, left), y = std::max(0.0, top);
+      gc->SetPen(*wxTRANSPARENT_PEN);
+      gc->SetBrush(wxBrush(wxColour(24, 24, 24, 176)));
+      gc->DrawRoundedRectangle(x, y, panel.Width() - x, panel.Height() - y, 10);
+    }
+  }
+  panel.MarkDirty();
+  return panel;
+}
 
 platform::Canvas* ClockComposer::MeasureCanvas(double zoom) {
   if (!m_measure || m_measureZoom != zoom) {

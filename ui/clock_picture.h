@@ -42,6 +42,11 @@ kivo::Picture ComposeClock(const KivoSkin& skin, const kivo::Picture& background
                            const std::vector<wxString>& texts, int deviceScale = 1,
                            const kivo::Picture* sharper = nullptr);
 
+// A background for a skin whose own picture cannot be used: a rounded,
+// half-opaque dark panel behind the shown texts for tm, with room for longer
+// texts of other times, so that the clock stays visible and can be reached.
+kivo::Picture PlainBackground(const KivoSkin& skin, const std::tm& tm);
+
 // Composes clock pictures like ComposeClock into one picture of its own,
 // keeping each text drawn on a layer of its own and the scaled background:
 // a tick lays out only the texts that changed (the seconds, say) and draws

@@ -2,13 +2,31 @@
 
 #include "clock/clock_frame.h"
 #include "core/region.h"
+#include "core/translate.h"
 #include "platform/layered_window.h"
 #include "ui/clock_picture.h"
+
+#include <ctime>
 
 void KivoClockFrame::ApplyTheme() {
   m_config.m_skin.Load(m_config.m_theme);
   m_config.LoadBackground();
   ApplyRegion();
+}
+
+kivo::Picture KivoClockFrame::PlainBackground() {
+  // The texts of now: at start the frame has not read the time yet.
+  const std::time_t t = std::time(nullptr);
+  std::tm now{};
+  localtime_r(&t, &now);
+  kivo::Picture plain = kivo::PlainBackground(m_config.m_skin, now);
+  if (m_toldPlainFor == m_config.m_theme) return plain;
+  m_toldPlainFor = m_config.m_theme;
+  // After the start, once the tray can show notices.
+  CallAfter([this, text = wxString::Format(
+                       KivoTr("主题“%s”的背景图片无法使用，时钟的文字暂时显示在一块简单的底板上。"),
+                       m_config.m_theme)] { ShowNotice(KivoTr("温馨提示："), text); });
+  return plain;
 }
 
 void KivoClockFrame::ApplyRegion() {

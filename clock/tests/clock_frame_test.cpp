@@ -220,13 +220,25 @@ TEST_F(ClockFixture, EndpointResultReachesTheGuiThread) {
   EXPECT_EQ(answer, "OK");
 }
 
-TEST_F(ClockFixture, MissingThemeOrPictureStartsWithoutAClockPicture) {
-  const char* cases[] = {"[界面]\n主题=NoSuchTheme\n", "[界面]\n主题=../../etc\n"};
-  for (const char* ini : cases) {
-    SCOPED_TRACE(ini);
-    KivoClockFrame& f = StartClock(ini);
-    EXPECT_EQ(f.Host().Config().m_bgWidth, 0);
-    EXPECT_TRUE(f.Host().Config().m_skin.m_elements.empty());
+// A theme that is not there still leaves a clock to right-click: a plain
+// panel; a name that reaches outside Skin is Default.
+TEST_F(ClockFixture, AMissingThemeShowsAPlainPanelAndANameOutsideSkinIsDefault) {
+  const struct {
+    const char* ini;
+    const char* theme;
+    int width, height;
+    bool elements;
+  } cases[] = {
+      {"[界面]\n主题=NoSuchTheme\n", "NoSuchTheme", 160, 40, false},
+      {"[界面]\n主题=../../etc\n", "Default", 320, 150, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ini);
+    KivoClockFrame& f = StartClock(c.ini);
+    EXPECT_EQ(f.Host().Config().m_theme, c.theme);
+    EXPECT_EQ(f.Host().Config().m_bgWidth, c.width);
+    EXPECT_EQ(f.Host().Config().m_bgHeight, c.height);
+    EXPECT_EQ(f.Host().Config().m_skin.m_elements.empty(), !c.elements);
     f.Tick();
     frame->Destroy();
     frame = nullptr;

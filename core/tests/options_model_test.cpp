@@ -265,3 +265,44 @@ TEST_F(OptionsModelTest, SkinEditorOutcomeSavesOrReloadsAndTipEditorGetsTheChose
   model.SetTimeNow("127.0.0.1");
   EXPECT_EQ(h.calls, (Calls{"ApplyTheme", "Render", "TipEditor:Paper", "NetTime:127.0.0.1"}));
 }
+
+// A theme name in the settings that reaches outside "Skin" is Default, told
+// once per name, and so the skin editor's OK writes inside "Skin" only.
+TEST_F(OptionsModelTest, ThemeNamesOutsideSkinFallBackToDefaultAndTheEditorSavesInside) {
+  const TempDir elsewhere;
+  fs::copy(work / "Skin/Default", work / "outside", fs::copy_options::recursive);
+  fs::copy(work / "Skin/Default", elsewhere / "theme", fs::copy_options::recursive);
+  const std::string outsideFiles[] = {work / "outside/ClockSkin.xml", elsewhere / "theme/ClockSkin.xml"};
+  const std::string original = ReadFile(outsideFiles[0]);
+  const std::string names[] = {"../outside",
+                               "../../" + work.path().substr(1) + "/outside",
+                               elsewhere / "theme",
+                               "..",
+                               ".",
+                               "Default/../../outside",
+                               "Default/"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    RecordingHost& h = Host("[界面]\n主题=" + name + "\n");
+    std::vector<std::string> told;
+    h.config.OnRefusedTheme([&](const wxString& refused) { told.push_back(refused.utf8_string()); });
+    EXPECT_EQ(told, std::vector<std::string>{name});
+    EXPECT_EQ(h.config.m_theme, "Default");
+    kivo::OptionsModel model(h);
+    model.Open();
+    h.config.m_skin.m_elements.at(0).content = "edited";
+    model.ClockSkinEdited(true);
+    for (const std::string& file : outsideFiles) EXPECT_EQ(ReadFile(file), original) << file;
+    KivoSkin saved;
+    saved.Load("Default");
+    EXPECT_EQ(saved.m_elements.at(0).content, "edited");
+    h.config.ReloadAppearance();
+    EXPECT_EQ(told.size(), 1u) << "told again of the same name";
+  }
+  // The skin itself writes no theme outside either, whoever set its name.
+  KivoSkin skin;
+  skin.Load("Default");
+  skin.m_theme = "../outside";
+  EXPECT_FALSE(skin.Save());
+  EXPECT_EQ(ReadFile(outsideFiles[0]), original);
+}

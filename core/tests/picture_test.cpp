@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 
@@ -38,6 +41,33 @@ TEST(Picture, LoadsPngWithAlphaAndRejectsEverythingElse) {
     EXPECT_EQ(bad.Width(), 0);
     EXPECT_EQ(bad.Height(), 0);
   }
+}
+
+// Only a regular file within the size limit is read: a named pipe with a
+// picture flowing in, a device, or a proper picture with gigabytes after it.
+TEST(Picture, OnlyRegularFilesWithinTheLimitAreRead) {
+  TempDir dir;
+  {
+    kivo::Picture p(3, 2);
+    ASSERT_EQ(cairo_surface_write_to_png(p.Surface(), (dir / "ok.png").c_str()), CAIRO_STATUS_SUCCESS);
+  }
+  const std::string png = ReadFile(dir / "ok.png");
+  ASSERT_TRUE(kivo::Picture::LoadPng(dir / "ok.png").IsOk());
+  WriteFile(dir / "long.png", png);
+  ASSERT_EQ(::truncate((dir / "long.png").c_str(), static_cast<off_t>(kivo::Picture::kMaxFileBytes) + 1), 0);
+  ASSERT_EQ(::symlink("/dev/zero", (dir / "zero.png").c_str()), 0);
+  ASSERT_EQ(::mkfifo((dir / "pipe.png").c_str(), 0600), 0);
+  // A writer that has the whole picture waiting in the pipe.
+  const int writer = ::open((dir / "pipe.png").c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::write(writer, png.data(), png.size()), static_cast<ssize_t>(png.size()));
+  for (const char* name : {"pipe.png", "zero.png", "long.png"}) {
+    SCOPED_TRACE(name);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(kivo::Picture::LoadPng(dir / name).IsOk());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  }
+  ::close(writer);
 }
 
 TEST(Picture, OpaquePngBecomesArgb) {

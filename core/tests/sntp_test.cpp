@@ -18,7 +18,8 @@ std::vector<uint8_t> Answer(uint32_t seconds) {
   a[0] = 0x1C;  // leap 0, version 3, mode 4
   a[1] = 2;
   for (int i = 0; i < 8; ++i) a[24 + i] = static_cast<uint8_t>(kStamp >> (56 - 8 * i));
-  for (int i = 0; i < 4; ++i) a[40 + i] = static_cast<uint8_t>(seconds >> (24 - 8 * i));
+  for (int i = 0; i < 4; ++i) a[32 + i] = a[40 + i] = static_cast<uint8_t>(seconds >> (24 - 8 * i));
+  a[36] = a[44] = 0x80;  // half a second
   return a;
 }
 
@@ -35,24 +36,81 @@ TEST(Sntp, RequestIsClientModeWithOurStampAndNothingElse) {
   EXPECT_TRUE(std::equal(p.begin() + 40, p.end(), stamp));
 }
 
-TEST(Sntp, NtpSecondsBecomeUnixSecondsAcrossTheEraChange) {
+TEST(Sntp, NtpTimestampsBecomeUnixTimeInTheEraNearestTheLocalClock) {
+  constexpr int64_t kS = kNanosPerSecond;
+  const int64_t y2027 = 1798761600 * kS;  // 2027-01-01
   const struct {
-    uint32_t ntp;
-    uint32_t unix;
+    uint64_t stamp;
+    int64_t near;
+    int64_t unix;
     const char* what;
   } rows[] = {
-      {3913056000u, 1704067200u, "2024-01-01 00:00:00 UTC"},
-      {0u, 2085978496u, "2036-02-07 06:28:16 UTC, first second of era 1"},
-      {4294967295u, 2085978495u, "last second of era 0"},
-      {2208988800u, 0u, "1970-01-01 00:00:00 UTC"},
+      {uint64_t{3913056000u} << 32, y2027, 1704067200 * kS, "2024-01-01 00:00:00 UTC"},
+      {(uint64_t{3913056000u} << 32) | 0x80000000u, y2027, 1704067200 * kS + kS / 2, "and a half second"},
+      {(uint64_t{3913056000u} << 32) | 1u, y2027, 1704067200 * kS, "a fraction below a nanosecond"},
+      {uint64_t{1} << 32, y2027, 2085978497 * kS, "second 1 of era 1 (2036) near 2027"},
+      {uint64_t{1} << 32, -2000000000 * kS, -2208988799 * kS, "second 1 of era 0 (1900) near 1906"},
+      {uint64_t{1} << 32, 0, 2085978497 * kS, "the same near 1970: 2036 is nearer than 1900"},
+      {uint64_t{4294967295u} << 32, y2027, 2085978495 * kS, "last second of era 0"},
+      {uint64_t{2208988800u} << 32, y2027, 0, "1970-01-01 00:00:00 UTC"},
+      {uint64_t{100} << 32, int64_t{4000000000} * kS, (int64_t{2085978496} + 100) * kS, "near 2096"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
-    EXPECT_EQ(NtpToUnixSeconds(r.ntp), r.unix);
+    EXPECT_EQ(NtpToUnixNanos(r.stamp, r.near), r.unix);
   }
-  // The clock goes to that second plus half a second.
-  EXPECT_EQ(ClockTargetMicros(3913056000u), 1704067200500000LL);
-  EXPECT_EQ(ClockTargetMicros(0u), 2085978496500000LL);
+}
+
+TEST(Sntp, TheOffsetCountsHalfTheRoundTripEachWayAndRefusesAbsurdSteps) {
+  constexpr int64_t kS = kNanosPerSecond;
+  const int64_t build = 1798761600 * kS;  // 2027-01-01
+  const int64_t local = build + 86400 * kS;
+  const auto stamp = [](int64_t unixNanos) {
+    const int64_t s = unixNanos / kNanosPerSecond + 2208988800;
+    const uint64_t f = (static_cast<uint64_t>(unixNanos % kNanosPerSecond) << 32) / kNanosPerSecond;
+    return (static_cast<uint64_t>(s) << 32) | f;
+  };
+  const struct {
+    const char* what;
+    int64_t sent, received, t2, t3;
+    Verdict verdict;
+    int64_t offset;
+  } rows[] = {
+      {"server 1.25 s ahead, 20 ms each way", local, local + 40000000, local + 1270000000, local + 1270000000,
+       Verdict::Accepted, 1250000000},
+      {"server behind, 5 ms processing", local, local + 10000000, local - 3000000000 + 2000000,
+       local - 3000000000 + 7000000, Verdict::Accepted, -3000000000 + 4500000 - 5000000},
+      {"a step of 9 years", local, local, local + 9 * 365 * 86400 * kS, local + 9 * 365 * 86400 * kS,
+       Verdict::Accepted, 9 * 365 * 86400 * kS},
+      {"2040-01-01 from a clock in 2027", local, local, 2208988800 * kS, 2208988800 * kS, Verdict::TooFarOff,
+       0},
+      {"1970-01-01", local, local, 0, 0, Verdict::BeforeBuild, 0},
+      {"the day before the build", local, local, build - 86400 * kS, build - 86400 * kS, Verdict::BeforeBuild,
+       0},
+      {"a local clock in 1970 takes a time after the build", 0, 1000000, local, local, Verdict::Accepted,
+       local - 500000},
+      {"a local clock in 2000 takes 2040", 946684800 * kS, 946684800 * kS, 2208988800 * kS, 2208988800 * kS,
+       Verdict::Accepted, (2208988800 - 946684800) * kS},
+      {"a local clock in 1970 refuses a time before the build", 0, 0, build - kS, build - kS,
+       Verdict::BeforeBuild, 0},
+      {"transmit before receive", local, local + 1000000, local + 5000000, local + 4000000,
+       Verdict::BadTiming, 0},
+      {"processing longer than the round trip", local, local + 1000000, local, local + 3000000,
+       Verdict::BadTiming, 0},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::vector<uint8_t> a = Answer(0);
+    for (int i = 0; i < 8; ++i) {
+      a[32 + i] = static_cast<uint8_t>(stamp(r.t2) >> (56 - 8 * i));
+      a[40 + i] = static_cast<uint8_t>(stamp(r.t3) >> (56 - 8 * i));
+    }
+    int64_t offset = 0;
+    EXPECT_EQ(ClockOffset(a.data(), r.sent, r.received, build, offset), r.verdict);
+    if (r.verdict == Verdict::Accepted) {
+      EXPECT_NEAR(static_cast<double>(offset), r.offset, 2.0);
+    }
+  }
 }
 
 TEST(Sntp, OnlyAProperAnswerToOurRequestIsAccepted) {
@@ -68,6 +126,14 @@ TEST(Sntp, OnlyAProperAnswerToOurRequestIsAccepted) {
       {"stratum 15", [](auto& a) { a[1] = 15; }, Verdict::Accepted},
       {"leap second announced", [](auto& a) { a[0] = 0x5C; }, Verdict::Accepted},
       {"version 4", [](auto& a) { a[0] = 0x24; }, Verdict::Accepted},
+      {"version 1", [](auto& a) { a[0] = 0x0C; }, Verdict::Accepted},
+      {"version 0", [](auto& a) { a[0] = 0x04; }, Verdict::BadVersion},
+      {"version 5", [](auto& a) { a[0] = 0x2C; }, Verdict::BadVersion},
+      {"transmit timestamp 0", [](auto& a) { std::fill(a.begin() + 40, a.end(), 0); }, Verdict::NoServerTime},
+      {"receive timestamp 0", [](auto& a) { std::fill(a.begin() + 32, a.begin() + 40, 0); },
+       Verdict::NoServerTime},
+      {"transmit seconds 0, fraction set (2036)",
+       [](auto& a) { std::fill(a.begin() + 40, a.begin() + 44, 0); }, Verdict::Accepted},
       {"empty", [](auto& a) { a.clear(); }, Verdict::TooShort},
       {"47 bytes", [](auto& a) { a.resize(47); }, Verdict::TooShort},
       {"no transmit stamp (44 bytes)", [](auto& a) { a.resize(44); }, Verdict::TooShort},
@@ -95,14 +161,6 @@ TEST(Sntp, OnlyAProperAnswerToOurRequestIsAccepted) {
     r.edit(a);
     EXPECT_EQ(CheckAnswer(a.data(), a.size(), kStamp), r.verdict);
   }
-}
-
-TEST(Sntp, TransmitSecondsAreTheBigEndianBytes40To43) {
-  std::vector<uint8_t> a = Answer(0xE93C7F00u);
-  a[44] = 0xFF;  // the fraction does not count
-  EXPECT_EQ(TransmitSeconds(a.data()), 3913056000u);
-  a = Answer(0);
-  EXPECT_EQ(TransmitSeconds(a.data()), 0u);
 }
 
 TEST(NetTimeNotice, EachResultHasItsNoticeAndOtherCodesNone) {

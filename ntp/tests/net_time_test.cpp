@@ -1,6 +1,6 @@
-// The network run inside the test process against a real UDP server on
-// 127.0.0.1 port 123, with a clock setter of the test's own: the machine's
-// clock is never touched here.
+// The network run inside the test process against a real UDP server on a
+// free port of 127.0.0.1, with a clock setter of the test's own: the
+// machine's clock is never touched here.
 
 #include "ntp/net_time.h"
 #include "core/sntp.h"
@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 
 using namespace kivo::test;
@@ -18,25 +20,42 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr uint32_t kGood = 3913056000u;  // 2024-01-01 00:00:00 UTC
+constexpr int64_t kSecond = 1000000000;
+constexpr int64_t kYear = 365 * 86400 * kSecond;
+// How far the offset may be from the server's: the round trip on loopback
+// takes well under a millisecond; this leaves room for a loaded machine.
+constexpr int64_t kAccuracy = 10000000;
 
 double SecondsSince(Clock::time_point t) {
   return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
-Reply Good(int delayMs, uint32_t seconds = kGood, Reply::From from = Reply::From::Server) {
-  return {delayMs, [seconds](const Bytes& req) { return GoodAnswer(req, seconds); }, from};
+int64_t UnixNanos(int year, int month, int day) {
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  return static_cast<int64_t>(::timegm(&tm)) * kSecond;
 }
 
-// A good answer for another second, spoiled by `spoil`.
+Reply Good(int delayMs, int64_t offset = 1234567890, Reply::From from = Reply::From::Server) {
+  return {delayMs, [offset](const Bytes& req) { return GoodAnswer(req, offset); }, from};
+}
+
+// A good answer for another time, spoiled by `spoil`.
 Reply Forged(int delayMs, std::function<void(Bytes&)> spoil, Reply::From from = Reply::From::Server) {
   return {delayMs,
           [spoil](const Bytes& req) {
-            Bytes a = GoodAnswer(req, kGood + 3600);
+            Bytes a = GoodAnswer(req, 3600 * kSecond);
             spoil(a);
             return a;
           },
           from};
+}
+
+// An answer proper in every field but its time.
+Reply At(int delayMs, uint64_t stamp) {
+  return {delayMs, [stamp](const Bytes& req) { return AnswerAt(req, stamp); }};
 }
 
 std::vector<Reply> EveryForgery(int delayMs) {
@@ -51,31 +70,35 @@ std::vector<Reply> EveryForgery(int delayMs) {
       Forged(delayMs, [](Bytes& a) { a[1] = 16; }),
       Forged(delayMs, [](Bytes& a) { a[0] = 0xDC; }),
       Forged(delayMs, [](Bytes& a) { a[0] = 0x1B; }),
+      Forged(delayMs, [](Bytes& a) { a[0] = 0x04; }),  // version 0
+      Forged(delayMs, [](Bytes& a) { a[0] = 0x2C; }),  // version 5
       Forged(delayMs, [](Bytes& a) { a.resize(47); }),
       Forged(delayMs, [](Bytes& a) { a.clear(); }),
+      Forged(delayMs, [](Bytes& a) { std::fill(a.begin() + 40, a.end(), 0); }),  // transmit 0
+      At(delayMs, NtpStamp(UnixNanos(2040, 1, 1))),
+      At(delayMs, NtpStamp(UnixNanos(1970, 1, 1))),
+      At(delayMs, NtpStamp(BuildNanos() - 86400 * kSecond)),
   };
 }
 
 class NetTimeTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!server->Bound()) GTEST_SKIP() << "UDP port 123 on 127.0.0.1 needs root: " << server->BindError();
-  }
+  void SetUp() override { ASSERT_TRUE(server->Bound()) << server->BindError(); }
 
-  // A new server for another exchange (the old one's port is freed first).
+  // A new server for another exchange.
   void Renew() {
-    server.reset();
     server = std::make_unique<TestNtpServer>();
     ASSERT_TRUE(server->Bound()) << server->BindError();
   }
 
   // Runs the whole network part with a setter that records and answers `setOk`.
-  int Run(const std::string& host = "127.0.0.1", bool setOk = true) {
-    return kivo::ntp::SetClockFromServer(host, [this, setOk](int64_t usec) {
-      setCalls.push_back(usec);
+  int Run(const std::string& host, bool setOk = true) {
+    return kivo::ntp::SetClockFromServer(host, [this, setOk](int64_t offset) {
+      setCalls.push_back(offset);
       return setOk;
     });
   }
+  int Run() { return Run(server->Name()); }
 
   std::unique_ptr<TestNtpServer> server = std::make_unique<TestNtpServer>();
   std::vector<int64_t> setCalls;
@@ -83,13 +106,19 @@ class NetTimeTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(NetTimeTest, OneRequestWithARandomStampAndTheClockSetToTheAnswerPlusHalfASecond) {
-  server->Serve({Good(0)});
-  const auto start = Clock::now();
-  EXPECT_EQ(Run(), NETTIME_SET_OK);
-  EXPECT_LT(SecondsSince(start), 3.0) << "an immediate answer is taken at once";
-  ASSERT_EQ(setCalls.size(), 1u);
-  EXPECT_EQ(setCalls[0], 1704067200500000LL);
+TEST_F(NetTimeTest, AGoodAnswerMovesTheClockByTheServersOffsetToAFewMilliseconds) {
+  const int64_t offsets[] = {1234567890, -987654321, 2 * 3600 * kSecond + 1, 3 * kSecond / 1000};
+  for (const int64_t offset : offsets) {
+    SCOPED_TRACE(offset);
+    Renew();
+    setCalls.clear();
+    server->Serve({Good(0, offset)});
+    const auto start = Clock::now();
+    EXPECT_EQ(Run(), NETTIME_SET_OK);
+    EXPECT_LT(SecondsSince(start), 0.5) << "an immediate answer is taken at once";
+    ASSERT_EQ(setCalls.size(), 1u);
+    EXPECT_LT(std::llabs(setCalls[0] - offset), kAccuracy) << "off by " << setCalls[0] - offset << " ns";
+  }
   const auto requests = server->Requests();
   ASSERT_EQ(requests.size(), 1u) << "the request is sent once";
   const Bytes& r = requests[0];
@@ -102,7 +131,7 @@ TEST_F(NetTimeTest, OneRequestWithARandomStampAndTheClockSetToTheAnswerPlusHalfA
 
 TEST_F(NetTimeTest, AClockThatCannotBeSetGivesSetFailed) {
   server->Serve({Good(0)});
-  EXPECT_EQ(Run("127.0.0.1", false), NETTIME_SET_FAILED);
+  EXPECT_EQ(Run(server->Name(), false), NETTIME_SET_FAILED);
   EXPECT_EQ(setCalls.size(), 1u);
 }
 
@@ -117,28 +146,34 @@ TEST_F(NetTimeTest, StampsDifferFromRunToRun) {
   EXPECT_NE(Bytes(a.begin() + 40, a.end()), Bytes(b.begin() + 40, b.end()));
 }
 
-TEST_F(NetTimeTest, ForgedAnswersAreIgnoredAndTheWaitGoesOnForTheRealOne) {
-  // Every forgery arrives first, most of them for another time; the real
-  // answer follows after one and a half seconds.
+TEST_F(NetTimeTest, ForgedAndAbsurdAnswersAreIgnoredAndTheWaitGoesOnForTheRealOne) {
+  // Every forgery arrives first, each for another time than the real answer,
+  // which follows after one and a half seconds.
   std::vector<Reply> replies = EveryForgery(0);
-  replies.push_back(Good(1500));
+  replies.push_back(Good(1500, -42 * kSecond));
   server->Serve(replies);
   EXPECT_EQ(Run(), NETTIME_SET_OK);
   ASSERT_EQ(setCalls.size(), 1u);
-  EXPECT_EQ(setCalls[0], 1704067200500000LL) << "a forged answer set the clock";
+  EXPECT_LT(std::llabs(setCalls[0] + 42 * kSecond), kAccuracy) << "a forged answer set the clock";
 }
 
-TEST_F(NetTimeTest, AnswersAreTakenOnlyAtTheFiveReadingsOneSecondApart) {
+TEST_F(NetTimeTest, TheWholeExchangeHasOneDeadlineFiveSecondsAfterSending) {
   const struct {
     const char* what;
     std::vector<Reply> replies;
     int code;
-    double atLeast;  // seconds from the request to the result
+    double atLeast, below;  // seconds from the request to the result
   } rows[] = {
-      {"answer after 3.5 s is taken at the fifth reading", {Good(3500)}, NETTIME_SET_OK, 3.5},
-      {"answer after 4.5 s comes after the last reading", {Good(4500)}, NETTIME_NO_ANSWER, 4.9},
-      {"no answer at all", {}, NETTIME_NO_ANSWER, 4.9},
-      {"only forgeries", EveryForgery(200), NETTIME_NO_ANSWER, 4.9},
+      {"answer after 3.5 s", {Good(3500)}, NETTIME_SET_OK, 3.5, 4.0},
+      {"answer after 5.5 s comes too late", {Good(5500)}, NETTIME_NO_ANSWER, 4.9, 5.5},
+      {"no answer at all", {}, NETTIME_NO_ANSWER, 4.9, 5.5},
+      {"only forgeries and absurd times", EveryForgery(200), NETTIME_NO_ANSWER, 4.9, 5.5},
+      {"a flood of forgeries outlasting the deadline",
+       {{100, [](const Bytes& req) { return AnswerAt(req, NtpStamp(UnixNanos(2040, 1, 1))); },
+         Reply::From::Server, 9000}},
+       NETTIME_NO_ANSWER,
+       4.9,
+       6.0},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
@@ -149,15 +184,26 @@ TEST_F(NetTimeTest, AnswersAreTakenOnlyAtTheFiveReadingsOneSecondApart) {
     ASSERT_FALSE(server->Requests().empty());
     const double took = SecondsSince(server->FirstRequestAt());
     EXPECT_GE(took, row.atLeast);
-    EXPECT_LT(took, 20.0);
+    EXPECT_LT(took, row.below);
     EXPECT_EQ(setCalls.size(), row.code == NETTIME_SET_OK ? 1u : 0u);
     EXPECT_EQ(server->Requests().size(), 1u);
   }
 }
 
-TEST_F(NetTimeTest, AnEmptyServerNameSendsNothing) {
+TEST_F(NetTimeTest, ServerNamesWithAndWithoutAPort) {
+  // The port is the server's own: a name without one goes to port 123,
+  // where this server is not.
   server->Serve({Good(0)});
-  EXPECT_EQ(Run(""), NETTIME_NO_ANSWER);
-  EXPECT_TRUE(server->Requests().empty());
-  EXPECT_TRUE(setCalls.empty());
+  EXPECT_EQ(Run("localhost:" + server->Name().substr(server->Name().find(':') + 1)), NETTIME_SET_OK);
+  const char* unusable[] = {
+      "",          ":123", "127.0.0.1:", "127.0.0.1:0", "127.0.0.1:65536", "127.0.0.1:12x", "127.0.0.1:-5",
+      "[::1]:123", "::1"};
+  for (const char* name : unusable) {
+    SCOPED_TRACE(name);
+    const auto start = Clock::now();
+    EXPECT_EQ(Run(name), NETTIME_NO_ANSWER);
+    EXPECT_LT(SecondsSince(start), 1.0) << "a name that cannot be reached waited";
+  }
+  EXPECT_EQ(server->Requests().size(), 1u);
+  EXPECT_EQ(setCalls.size(), 1u);
 }

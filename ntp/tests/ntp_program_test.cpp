@@ -14,6 +14,7 @@
 #include "tests/support/x11_probe.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <wx/utils.h>
 
 #include <chrono>
@@ -31,36 +32,61 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-const std::vector<std::string> kWithoutClockRight = {"--bounding-set=-sys_time", "--inh-caps=-sys_time",
-                                                     "--ambient-caps=-sys_time"};
 constexpr uint64_t kCapSysTime = 1ull << 25;
 
-// What a process started through setpriv as above holds of CAP_SYS_TIME, by
-// its own /proc/self/status; empty when the right is nowhere.
+// setpriv's arguments that start a program without the right to set the
+// clock. Root drops it from the bounding set; a normal user cannot, and
+// cannot gain it either once new privileges are barred (no file
+// capabilities on exec).
+const std::vector<std::string>& WithoutClockRight() {
+  static const std::vector<std::string> args =
+      ::geteuid() == 0
+          ? std::vector<std::string>{"--bounding-set=-sys_time", "--inh-caps=-sys_time",
+                                     "--ambient-caps=-sys_time"}
+          : std::vector<std::string>{"--no-new-privs", "--inh-caps=-sys_time", "--ambient-caps=-sys_time"};
+  return args;
+}
+
+// Where a process started through setpriv as above holds CAP_SYS_TIME or
+// could gain it, by its own /proc/self/status; empty when it cannot.
 std::string SysTimeCapabilities() {
   std::string cmd = "setpriv";
-  for (const auto& a : kWithoutClockRight) cmd += " " + a;
+  for (const auto& a : WithoutClockRight()) cmd += " " + a;
   cmd += " cat /proc/self/status";
   FILE* p = ::popen(cmd.c_str(), "r");
   if (!p) return "setpriv did not run";
   std::string found, seen;
+  bool noNewPrivs = false;
   char line[256];
   while (std::fgets(line, sizeof line, p)) {
     unsigned long long v = 0;
     char name[16];
+    int flag = 0;
     if (std::sscanf(line, "Cap%3s:\t%llx", name, &v) == 2) {
       seen += name;
+      // A bounding set that still holds it matters only where exec may grant it.
       if (v & kCapSysTime) found += std::string(name) + " ";
+    } else if (std::sscanf(line, "NoNewPrivs:\t%d", &flag) == 1) {
+      noNewPrivs = flag == 1;
     }
   }
   const int status = ::pclose(p);
   if (status != 0 || seen != "InhPrmEffBndAmb") return "setpriv failed: " + seen;
+  if (noNewPrivs && ::geteuid() != 0 && found == "Bnd ") found.clear();
   return found;
 }
 
-Reply Good(int delayMs, uint32_t seconds, Reply::From from = Reply::From::Server) {
-  return {delayMs, [seconds](const Bytes& req) { return GoodAnswer(req, seconds); }, from};
+Reply Good(int delayMs, Reply::From from = Reply::From::Server) {
+  return {delayMs, [](const Bytes& req) { return GoodAnswer(req); }, from};
 }
+
+// An answer proper in every field but its time.
+Reply At(int delayMs, uint64_t stamp) {
+  return {delayMs, [stamp](const Bytes& req) { return AnswerAt(req, stamp); }};
+}
+
+constexpr uint64_t k2040 = uint64_t{123010304u} << 32;  // 2040-01-01 00:00:00 UTC, in era 1
+constexpr uint64_t k1970 = uint64_t{2208988800u} << 32;
 
 struct Result {
   int code;
@@ -72,7 +98,7 @@ class NtpProgramTest : public ::testing::Test {
   void SetUp() override {
     std::filesystem::create_directories(runtime);
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    if (!server->Bound()) GTEST_SKIP() << "UDP port 123 on 127.0.0.1 needs root: " << server->BindError();
+    ASSERT_TRUE(server->Bound()) << server->BindError();
     static const std::string held = SysTimeCapabilities();
     ASSERT_EQ(held, "") << "runs would keep the right to set the clock";
     const char* session = std::getenv("DBUS_SESSION_BUS_ADDRESS");
@@ -110,7 +136,7 @@ class NtpProgramTest : public ::testing::Test {
   std::unique_ptr<ChildProcess> StartWithoutClockRight(const std::string& program,
                                                        const std::vector<std::string>& args,
                                                        const std::string& cwd) {
-    std::vector<std::string> all = kWithoutClockRight;
+    std::vector<std::string> all = WithoutClockRight();
     all.push_back(ProgramPath(program));
     all.insert(all.end(), args.begin(), args.end());
     return std::make_unique<ChildProcess>("/usr/bin/setpriv", all, cwd, Env());
@@ -121,7 +147,6 @@ class NtpProgramTest : public ::testing::Test {
   }
 
   void Renew() {
-    server.reset();
     server = std::make_unique<TestNtpServer>();
     ASSERT_TRUE(server->Bound()) << server->BindError();
   }
@@ -174,17 +199,21 @@ class NtpProgramTest : public ::testing::Test {
 
 TEST_F(NtpProgramTest, WithoutTheRightAndWithoutTimeServiceAnAnswerGivesSetFailedAndSilenceNoAnswer) {
   StandInClock();
-  const uint32_t now = NtpNow();
   const struct {
     const char* what;
     std::vector<Reply> replies;
     int code;
     double atLeast, below;  // seconds from the request to the result
   } rows[] = {
-      {"answer at once", {Good(0, now)}, NETTIME_SET_FAILED, 0.0, 15.0},
-      {"answer after 3.5 s", {Good(3500, now)}, NETTIME_SET_FAILED, 3.5, 15.0},
+      {"answer at once", {Good(0)}, NETTIME_SET_FAILED, 0.0, 15.0},
+      {"answer after 3.5 s", {Good(3500)}, NETTIME_SET_FAILED, 3.5, 15.0},
       {"no answer", {}, NETTIME_NO_ANSWER, 4.9, 15.0},
-      {"answer only from another port", {Good(0, now, Reply::From::OtherPort)}, NETTIME_NO_ANSWER, 4.9, 15.0},
+      {"answer only from another port", {Good(0, Reply::From::OtherPort)}, NETTIME_NO_ANSWER, 4.9, 15.0},
+      {"only absurd answers: transmit 0, 2040-01-01, 1970-01-01",
+       {At(0, 0), At(0, k2040), At(0, k1970)},
+       NETTIME_NO_ANSWER,
+       4.9,
+       15.0},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
@@ -194,7 +223,7 @@ TEST_F(NtpProgramTest, WithoutTheRightAndWithoutTimeServiceAnAnswerGivesSetFaile
       results.clear();
     }
     server->Serve(row.replies);
-    auto ntp = StartNtp({"/NetTime", "127.0.0.1"});
+    auto ntp = StartNtp({"/NetTime", server->Name()});
     EXPECT_EQ(RunWithoutWindow(*ntp, 30000), 0) << "the clock did not take the result";
     const auto got = Results();
     ASSERT_EQ(got.size(), 1u);
@@ -207,7 +236,8 @@ TEST_F(NtpProgramTest, WithoutTheRightAndWithoutTimeServiceAnAnswerGivesSetFaile
 }
 
 TEST_F(NtpProgramTest, TheTimeServiceSetsTheClockWhenTheProgramMayNot) {
-  if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "no private session bus";
+  // run-in-x11.sh gives every run one.
+  ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr) << "no private session bus";
   StandInClock();
   const struct {
     const char* what;
@@ -227,28 +257,28 @@ TEST_F(NtpProgramTest, TheTimeServiceSetsTheClockWhenTheProgramMayNot) {
     }
     FakeTimeService service(timeBus, row.answer);
     ASSERT_TRUE(service.Ready());
-    const uint32_t now = NtpNow();
-    server->Serve({Good(0, now)});
-    auto ntp = StartNtp({"/NetTime", "127.0.0.1"});
+    server->Serve({Good(0)});
+    auto ntp = StartNtp({"/NetTime", server->Name()});
     EXPECT_EQ(RunWithoutWindow(*ntp, 30000), 0);
     EXPECT_EQ(Codes(), std::vector<int>{row.code});
     const auto calls = service.Calls();
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].usecUtc, ClockTargetMicros(now));
-    EXPECT_FALSE(calls[0].relative);
+    // The server's time is this machine's: the clock is moved by (almost) nothing.
+    EXPECT_LT(std::llabs(calls[0].usecUtc), 10000) << "moved by " << calls[0].usecUtc << " us";
+    EXPECT_TRUE(calls[0].relative);
     EXPECT_TRUE(calls[0].interactive);
   }
 }
 
 TEST_F(NtpProgramTest, AnyOtherCommandLineEndsSilentlyAndNoneAsksWhy) {
   StandInClock();
-  server->Serve({Good(0, NtpNow())});
+  server->Serve({Good(0)});
   const std::vector<std::vector<std::string>> silent = {
       {"/NetTime"},
-      {"/nettime", "127.0.0.1"},
-      {"NetTime", "127.0.0.1"},
-      {"127.0.0.1", "/NetTime"},
-      {"/NetTime", "127.0.0.1", "127.0.0.1"},
+      {"/nettime", server->Name()},
+      {"NetTime", server->Name()},
+      {server->Name(), "/NetTime"},
+      {"/NetTime", server->Name(), server->Name()},
   };
   for (const auto& args : silent) {
     SCOPED_TRACE(args.size() > 1 ? args[0] + " " + args[1] : args[0]);
@@ -263,7 +293,7 @@ TEST_F(NtpProgramTest, AnyOtherCommandLineEndsSilentlyAndNoneAsksWhy) {
 
 TEST_F(NtpProgramTest, AnEmptyServerNameReportsNoAnswerWithoutSending) {
   StandInClock();
-  server->Serve({Good(0, NtpNow())});
+  server->Serve({Good(0)});
   auto ntp = StartNtp({"/NetTime", ""});
   EXPECT_EQ(RunWithoutWindow(*ntp, 15000), 0);
   EXPECT_EQ(Codes(), std::vector<int>{NETTIME_NO_ANSWER});
@@ -273,10 +303,10 @@ TEST_F(NtpProgramTest, AnEmptyServerNameReportsNoAnswerWithoutSending) {
 TEST_F(NtpProgramTest, ASecondRunWhileOneWaitsIsTurnedAway) {
   StandInClock();
   server->Serve({});
-  auto first = StartNtp({"/NetTime", "127.0.0.1"});
+  auto first = StartNtp({"/NetTime", server->Name()});
   ASSERT_TRUE(WaitFor([&] { return !server->Requests().empty(); }, 10000)) << "the first run sent nothing";
   EXPECT_TRUE(FileExists(home / ("KivoClockNet-" + wxGetUserId().ToStdString())));
-  auto second = StartNtp({"/NetTime", "127.0.0.1"});
+  auto second = StartNtp({"/NetTime", server->Name()});
   AnswerMessage(*second, "提示：");
   EXPECT_EQ(first->Wait(15000), 0);
   EXPECT_EQ(Codes(), std::vector<int>{NETTIME_NO_ANSWER}) << "only the first reports";
@@ -284,21 +314,21 @@ TEST_F(NtpProgramTest, ASecondRunWhileOneWaitsIsTurnedAway) {
 }
 
 TEST_F(NtpProgramTest, WithoutTheClockItRefusesToRun) {
-  server->Serve({Good(0, NtpNow())});
-  auto ntp = StartNtp({"/NetTime", "127.0.0.1"});
+  server->Serve({Good(0)});
+  auto ntp = StartNtp({"/NetTime", server->Name()});
   AnswerMessage(*ntp, "提示：");
   EXPECT_TRUE(server->Requests().empty()) << "a request went out";
 }
 
 TEST_F(NtpProgramTest, TheClocksMenuCommandSetsTheTimeAndTheClockTakesTheResult) {
-  if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "no private session bus";
+  // run-in-x11.sh gives every run one.
+  ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr) << "no private session bus";
   TempDir work;
   PrepareWorkingFolder(work.path());
-  WriteFile(work / "KivoConfig.ini", "[位置]\nX=100\nY=100\n[选项]\nNTP=127.0.0.1\n");
+  WriteFile(work / "KivoConfig.ini", "[位置]\nX=100\nY=100\n[选项]\nNTP=" + server->Name() + "\n");
   FakeTimeService service(timeBus, FakeTimeService::Answer::Success);
   ASSERT_TRUE(service.Ready());
-  const uint32_t now = NtpNow();
-  server->Serve({Good(0, now)});
+  server->Serve({Good(0)});
   // The clock runs without the right too, and so does every program it starts.
   auto clock = StartWithoutClockRight("KivoClock", {}, work.path());
   unsigned long window = 0;
@@ -319,13 +349,13 @@ TEST_F(NtpProgramTest, TheClocksMenuCommandSetsTheTimeAndTheClockTakesTheResult)
   ASSERT_TRUE(WaitFor([&] { return !server->Requests().empty(); }, 10000))
       << "no request from the saved server";
   ASSERT_TRUE(WaitFor([&] { return !service.Calls().empty(); }, 15000)) << "the time was not set";
-  EXPECT_EQ(service.Calls()[0].usecUtc, ClockTargetMicros(now));
+  EXPECT_LT(std::llabs(service.Calls()[0].usecUtc), 10000);
 
   // Run by hand against the real clock, the tool ends only once the clock
   // has taken its result.
   Renew();
-  server->Serve({Good(0, NtpNow())});
-  auto ntp = StartNtp({"/NetTime", "127.0.0.1"});
+  server->Serve({Good(0)});
+  auto ntp = StartNtp({"/NetTime", server->Name()});
   EXPECT_EQ(ntp->Wait(30000), 0) << "the clock did not take the result";
   EXPECT_EQ(service.Calls().size(), 2u);
   EXPECT_TRUE(clock->Running());

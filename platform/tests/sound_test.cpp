@@ -7,7 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <chrono>
 #include <cstdio>
+#include <functional>
+#include <future>
+#include <thread>
 
 using namespace kivo::test;
 using kivo::platform::SoundOutput;
@@ -80,6 +87,50 @@ TEST_F(SoundTest, UnplayableFileIsSilentAndTheNextOnePlays) {
     const auto heard = HeardTones(Record(), kTones);
     ASSERT_EQ(heard.size(), 1u) << Describe(heard);
     EXPECT_EQ(heard[0].name, "high");
+  }
+}
+
+// A named pipe, a device or a file too large for any chime is refused at
+// once: nothing waits for a writer, nothing is read into memory.
+TEST_F(SoundTest, WhatIsNoRegularFileOrTooLargeIsRefusedAtOnce) {
+  const std::string wav = ToneWav(500, 0.2);
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> make;
+  } cases[] = {
+      {"a named pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"a link to /dev/zero", [](const std::string& p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); }},
+      {"a 1 GB file of a header that says so, and silence",
+       [&wav](const std::string& p) {
+         std::string head = wav.substr(0, 44);
+         ASSERT_EQ(head.substr(36, 4), "data");
+         const auto put32 = [&head](size_t at, uint32_t v) {
+           for (int i = 0; i < 4; ++i) head[at + i] = static_cast<char>(v >> (8 * i));
+         };
+         put32(4, (1u << 30) - 8);
+         put32(40, (1u << 30) - 44);
+         WriteFile(p, head);
+         ASSERT_EQ(::truncate(p.c_str(), 1ll << 30), 0);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string bad = dir / "bad.wav";
+    std::remove(bad.c_str());
+    c.make(bad);
+    auto out = std::make_unique<SoundOutput>();
+    ASSERT_TRUE(out->IsOpen());
+    auto played = std::make_shared<std::promise<bool>>();
+    std::future<bool> result = played->get_future();
+    std::thread player([played, o = out.get(), bad] { played->set_value(o->PlayToEnd(bad)); });
+    if (result.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+      // Left playing (the device with it): the suite cannot go on.
+      player.detach();
+      out.release();
+      FAIL() << "the chime waited on its file or played it";
+    }
+    player.join();
+    EXPECT_FALSE(result.get());
   }
 }
 

@@ -23,6 +23,15 @@ std::tm CalendarTime(int year, int month, int day, int hour, int minute, int sec
 // time-out passes; returns done().
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 8000);
 void SleepMs(int ms);
+// Peak resident memory of a running process, in kilobytes (-1 when unknown).
+long PeakKb(int pid);
+// More than any of our programs takes at its peak, however it was built: the
+// address sanitizer's shadow memory and quarantine take several times more.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kProgramPeakLimitKb = 1200 * 1024;
+#else
+constexpr long kProgramPeakLimitKb = 300 * 1024;
+#endif
 
 // Source tree's shipped data (themes and the like).
 std::string DataDir();

@@ -12,10 +12,14 @@
 #include <gtest/gtest.h>
 #include <wx/utils.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <csignal>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 using namespace kivo::test;
@@ -150,6 +154,64 @@ TEST_F(TipProgramTest, AMissingMusicFileIsReportedThenThePopUpShows) {
   }
   EXPECT_NE(WindowOf(*tip, "您有一个提醒"), 0u);
   EXPECT_TRUE(tip->Running());
+}
+
+// Music or a picture that is a named pipe, a device or a huge file neither
+// hangs the pop-up nor fills its memory: music is refused as a missing file
+// is, a picture as one that cannot be loaded.
+TEST_F(TipProgramTest, MusicAndPicturesThatAreNoPlainFilesCannotHangThePopUp) {
+  ClockUp();
+  const std::string mp3 = ReadFile(work / "Skin/Default/tip.mp3");
+  const std::string png = ReadFile(work / "Skin/Default/tipbg.png");
+  const struct {
+    const char* what;
+    std::function<void(const std::string& path, const std::string& real)> make;
+  } kinds[] = {
+      {"a named pipe",
+       [](const std::string& p, const std::string&) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"a link to /dev/zero",
+       [](const std::string& p, const std::string&) { std::filesystem::create_symlink("/dev/zero", p); }},
+      {"a 16 GB file that starts as the real one",
+       [](const std::string& p, const std::string& real) {
+         WriteFile(p, real.substr(0, 4096));
+         ASSERT_EQ(::truncate(p.c_str(), 16ll << 30), 0);
+       }},
+  };
+  for (const bool music : {true, false}) {
+    for (const auto& kind : kinds) {
+      SCOPED_TRACE(std::string(music ? "music: " : "picture: ") + kind.what);
+      for (const char* name : {"tip.mp3", "tipbg.png", "tipbg@2x.png"})
+        std::filesystem::remove(work / (std::string("Skin/Default/") + name));
+      WriteFile(work / "Skin/Default/tip.mp3", mp3);
+      WriteFile(work / "Skin/Default/tipbg.png", png);
+      const std::string odd = work / (music ? "Skin/Default/tip.mp3" : "Skin/Default/tipbg.png");
+      std::filesystem::remove(odd);
+      kind.make(odd, music ? mp3 : png);
+      WriteFile(home / "audio.raw", "");
+      auto tip = Tip({"Default"});
+      if (music) {
+        for (const char* expected : {"抱歉，音乐文件没有找到~", "send MCI_PLAY command failed"}) {
+          SCOPED_TRACE(expected);
+          unsigned long box = 0;
+          ASSERT_TRUE(WaitFor([&] {
+            for (unsigned long w : probe.WindowsOfPid(tip->pid()))
+              if (probe.Title(w) != "您有一个提醒") box = w;
+            return box != 0;
+          })) << "the pop-up did not say the music was refused";
+          Dismiss(box);
+          WaitFor([&] { return !probe.IsMapped(box); }, 3000);
+        }
+      }
+      EXPECT_NE(WindowOf(*tip, "您有一个提醒"), 0u) << "no pop-up";
+      EXPECT_TRUE(tip->Running());
+      EXPECT_LT(PeakKb(tip->pid()), kProgramPeakLimitKb);
+      if (!music) {
+        ASSERT_TRUE(WaitFor([&] { return LoudShare(home / "audio.raw") > 0.05; })) << "the music stopped too";
+      }
+      tip->Kill(SIGTERM);
+      tip->Wait(5000);
+    }
+  }
 }
 
 TEST_F(TipProgramTest, OneEditorPerUser) {
