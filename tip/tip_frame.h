@@ -46,6 +46,8 @@ class KivoTipFrame : public wxFrame {
   void Place();
   void Compose();
   void StartMusic();
+  // Stands in for the skin's background picture when it cannot be used.
+  void UsePlainBackground();
   void OnLeftDown(wxMouseEvent& event);
   void OnRightDown(wxMouseEvent& event);
   void OnWheel(wxMouseEvent& event);

@@ -149,6 +149,23 @@ TipPicture ComposeTip(const KivoTipSkin& skin, const TipLayout& layout, double s
   return out;
 }
 
+kivo::Picture PlainTipBackground(const KivoTipSkin& skin) {
+  const auto side = [](int v, int least) { return std::clamp(v, least, kivo::Picture::kMaxSide / 4); };
+  const int width = side(std::max({skin.m_textX + 300, skin.m_buttonX + 100, skin.m_titleX + 240}), 320);
+  const int height = side(std::max({skin.m_textY + 120, skin.m_buttonY + 40, skin.m_titleY + 60}), 200);
+  kivo::Picture panel(width, height);
+  {
+    platform::Canvas canvas(panel);
+    if (wxGraphicsContext* gc = canvas.Context()) {
+      gc->SetPen(wxPen(wxColour(150, 150, 150, 255), 1));
+      gc->SetBrush(wxBrush(wxColour(250, 248, 240, 250)));
+      gc->DrawRoundedRectangle(0.5, 0.5, width - 1.0, height - 1.0, 10);
+    }
+  }
+  panel.MarkDirty();
+  return panel;
+}
+
 TipPicture ComposeTip(const KivoTipSkin& skin, const wxString& text, int deviceScale) {
   return ComposeTip(skin, LayOutTip(skin, TipParagraphsOf(text, wxS("(提醒时间: %.2d:%.2d)")), 0), 0,
                     deviceScale);

@@ -202,7 +202,14 @@ TEST_F(TipProgramTest, MusicAndPicturesThatAreNoPlainFilesCannotHangThePopUp) {
           WaitFor([&] { return !probe.IsMapped(box); }, 3000);
         }
       }
-      EXPECT_NE(WindowOf(*tip, "您有一个提醒"), 0u) << "no pop-up";
+      const unsigned long popUp = WindowOf(*tip, "您有一个提醒");
+      EXPECT_NE(popUp, 0u) << "no pop-up";
+      if (!music && popUp != 0) {
+        // Without its picture the text still needs a window to be read in.
+        const auto shown = probe.Geometry(popUp);
+        EXPECT_GE(shown.width, 320);
+        EXPECT_GE(shown.height, 200);
+      }
       EXPECT_TRUE(tip->Running());
       EXPECT_LT(PeakKb(tip->pid()), kProgramPeakLimitKb);
       if (!music) {
