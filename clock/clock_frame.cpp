@@ -22,6 +22,8 @@
 #include <wx/dataobj.h>
 #include <wx/windowid.h>
 
+#include <ctime>
+
 KivoClockFrame* g_clockFrame = nullptr;
 
 namespace {
@@ -32,9 +34,13 @@ KivoClockFrame::KivoClockFrame(wxWindow* parent, wxWindowID id)
     : m_config(wxS("KivoConfig.ini")),
       m_timer([this] { OnTimer(); }),
       m_reminders(
-          m_tm, [this](wxThread* thread) { return StartWorker(thread); },
+          m_now, [this](wxThread* thread) { return StartWorker(thread); },
           [this](const std::vector<kivo::DueGroup>& due, kivo::MinuteStamp now) {
             return ShowReminderText(due, now);
+          },
+          // Later, from the event loop: the tray may not be up yet.
+          [this](const wxString& title, const wxString& text) {
+            CallAfter([this, title, text] { ShowNotice(title, text); });
           }) {
   Create(parent, id, wxS("Kivo日历时钟"), wxDefaultPosition, wxDefaultSize,
          wxFRAME_SHAPED | wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR | wxBORDER_NONE);
@@ -140,6 +146,9 @@ void KivoClockFrame::ReadTime() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   m_now = now.tv_sec;
+  // The zone may have changed (TZ, or /etc/localtime replaced): the C
+  // library reads it again only when asked, and then only if it changed.
+  tzset();
   localtime_r(&m_now, &m_tm);
 }
 
@@ -173,8 +182,11 @@ void KivoClockFrame::Tick() {
   }
   // Recorded first: a message box of the per-minute work keeps the timer
   // running, and its ticks must not repeat that work.
+  const bool forward = minute > m_lastMinute;
   m_lastMinute = minute;
-  StartHourlyChime();
+  // Only a wall clock going forward reaches a full hour: a repeated
+  // daylight-saving hour does not chime its hour again.
+  if (forward) StartHourlyChime();
   m_reminders.Fire(true);
   // Also the first minute after start-up, which frees far more than it keeps.
   kivo::platform::TrimFreeMemory();

@@ -3,6 +3,7 @@
 #include "core/utf16.h"
 
 #include <algorithm>
+#include <ctime>
 
 namespace kivo {
 namespace {
@@ -125,7 +126,13 @@ TaskRecord SnoozeRow(const wxString& popupText, const std::tm& now, int minutes)
   const int lastLine = content.Find('\n', true);
   if (lastLine != wxNOT_FOUND && content.Mid(lastLine + 1).StartsWith(wxS("(提醒时间: ")))
     content.Truncate(lastLine);
-  const MinuteStamp at = StampOf(now) + minutes;
+  std::tm instant = now;
+  instant.tm_sec = 0;
+  std::time_t t = std::mktime(&instant);
+  t += static_cast<std::time_t>(minutes) * 60;
+  std::tm then{};
+  localtime_r(&t, &then);
+  const MinuteStamp at = StampOf(then);
   const LocalDate day = DateOfStamp(at);
   TaskRecord row;
   row.dateType = static_cast<int>(DateType::OnDate);
