@@ -4,13 +4,18 @@
 
 #include "clock/tests/program_run.h"
 #include "core/tip_skin.h"
+#include "tests/support/notification_server.h"
 #include "tests/support/x11_probe.h"
 #include "ui/tip_picture.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 
 using namespace kivo::test;
@@ -238,4 +243,96 @@ TEST_F(ReminderProgramTest, ASnoozedReminderComesBackAcrossARestart) {
   auto clock = StartOnWallTime(WithStandIns(), At(14, 4, 57));
   ASSERT_TRUE(WaitFor([&] { return TipStarted(0); }, 20000)) << "the snoozed reminder did not come back";
   EXPECT_EQ(BlockText(TipBlock(0)), wxS("开会\n(提醒时间: 14:05)"));
+}
+
+// Another program writes the file: a row for the next minute, added while
+// the clock runs, fires on that minute, once; then a file put in its place
+// with the same size and modification time (a sync tool, a restore) is read.
+TEST_F(ReminderProgramTest, RowsWrittenByOtherProgramsFireOnTheNextMinute) {
+  AddRows({Row(0, "2024-03-06", "09:00", 0, 0, wxS("昨天的"))});
+  auto clock = StartOnWallTime(WithStandIns(), At(13, 59, 20));
+  ASSERT_TRUE(WaitFor([&] { return Answer("1124 1126") == "OK\n"; }, 20000));
+  SetWallTime(At(13, 59, 35));
+  SleepMs(1500);
+  const std::string task = work / "Task.dat";
+  ASSERT_EQ(std::system(("sqlite3 '" + task +
+                         "' \"insert into Task values(null,'0','2024-03-07','14:00','0','0','x')\"")
+                            .c_str()),
+            0);
+  SetWallTime(At(13, 59, 58));
+  ASSERT_TRUE(WaitFor([&] { return TipStarted(0); }, 10000)) << "the row for the next minute did not fire";
+  EXPECT_EQ(BlockText(TipBlock(0)), wxS("x\n(提醒时间: 14:00)"));
+
+  // The same size and time, other rows.
+  const std::string copy = work / "Task.new";
+  fs::copy_file(task, copy);
+  ASSERT_EQ(std::system(("sqlite3 '" + copy +
+                         "' \"update Task set TaskTime='14:01', TaskContent='换过的' "
+                         "where TaskContent='x'\"")
+                            .c_str()),
+            0);
+  struct stat old {};
+  ASSERT_EQ(stat(task.c_str(), &old), 0);
+  const timespec times[2] = {old.st_atim, old.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, copy.c_str(), times, 0), 0);
+  ASSERT_EQ(fs::file_size(copy), fs::file_size(task));
+  fs::rename(copy, task);
+  SetWallTime(At(14, 0, 58));
+  ASSERT_TRUE(WaitFor([&] { return TipStarted(1); }, 10000)) << "the file put in its place was not read";
+  EXPECT_EQ(BlockText(TipBlock(1)), wxS("换过的\n(提醒时间: 14:01)"));
+  SleepMs(2000);
+  EXPECT_FALSE(TipStarted(2)) << "a group fired twice";
+}
+
+// A pop-up program that cannot start: the texts come in a desktop notice,
+// which says why.
+TEST_F(ReminderProgramTest, APopUpThatCannotStartIsShownInANotice) {
+  NotificationServer notices;
+  ASSERT_TRUE(notices.Ready());
+  AddRows({Row(0, "2024-03-07", "14:00", 0, 0, wxS("看通知"))});
+  const std::string program = WithStandIns();
+  fs::permissions(home / "bin/KivoTip", fs::perms::owner_read | fs::perms::owner_write);
+  auto clock = StartAt(program, "2024-03-07 13:59:57");
+  std::string body;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        for (const ReceivedNotice& r : notices.Received())
+          if (r.body.find("看通知") != std::string::npos) body = r.body;
+        return !body.empty();
+      },
+      20000))
+      << "the reminder was lost";
+  EXPECT_NE(body.find("提醒窗口 KivoTip 无法启动"), std::string::npos) << body;
+  EXPECT_NE(body.find("(提醒时间: 14:00)"), std::string::npos) << body;
+  EXPECT_TRUE(clock->Running());
+}
+
+// A memory that cannot be written where it lives: kept in the user's state
+// folder, so that a restart on the same folder shows nothing twice.
+TEST_F(ReminderProgramTest, AStateFileThatCannotBeWrittenRepeatsNothingAfterARestart) {
+  AddRows({Row(1, "2024-03-01", "14:00", 1, 0, wxS("只一次"))});
+  const std::string state = work / "KivoRemind.state";
+  WriteFile(state, "seen=2024-03-07 13:59\n");
+  fs::permissions(state, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::string program = WithStandIns();
+  {
+    SetWallTime(At(13, 59, 57));
+    Environment env = {{"LD_PRELOAD", kFakeTimeLibrary},
+                       {"FAKETIME_TIMESTAMP_FILE", home / "faketime"},
+                       {"FAKETIME_NO_CACHE", "1"},
+                       {"FAKETIME_DONT_FAKE_MONOTONIC", "1"},
+                       {"TZ", "UTC"},
+                       {"XDG_STATE_HOME", home / "state"}};
+    auto first = Start(program, env);
+    ASSERT_TRUE(WaitFor([&] { return TipStarted(0); }, 20000));
+    SleepMs(500);
+    first->Kill(SIGKILL);
+    first->Wait(5000);
+    EXPECT_EQ(ReadFile(state), "seen=2024-03-07 13:59\n") << "the read-only file was replaced";
+    SetWallTime(At(14, 2, 0));
+    auto second = Start(program, env);
+    ASSERT_TRUE(WaitFor([&] { return Answer("1124 1126") == "OK\n"; }, 20000));
+    SleepMs(2500);
+    EXPECT_FALSE(TipStarted(1)) << "the restart showed the reminder again";
+  }
 }
