@@ -23,6 +23,7 @@
 #include <wx/windowid.h>
 
 #include <ctime>
+#include <filesystem>
 
 KivoClockFrame* g_clockFrame = nullptr;
 
@@ -77,6 +78,11 @@ KivoClockFrame::KivoClockFrame(wxWindow* parent, wxWindowID id)
         wxString::Format(KivoTr("无法在文件夹 %s 中建立与提醒窗口和网络校时模块的通信。提醒仍会照常弹出，"
                                 "网络校时和提醒主题的修改暂时无法使用。"),
                          wxString::FromUTF8(kivo::platform::ChannelFolder())));
+  m_config.OnSaveFailed([this] {
+    std::error_code ignored;
+    const std::string file = std::filesystem::absolute(m_config.m_fileName.utf8_string(), ignored).string();
+    ShowNotice(KivoTr("温馨提示："), kivo::SettingsNotSavedText(wxString::FromUTF8(file)));
+  });
   m_config.OnFileTooLarge([this] {
     ShowNotice(KivoTr("温馨提示："),
                wxString::Format(KivoTr("设置文件 %s 大于 %d MB，只读取了其中一部分。为免损坏它，"
