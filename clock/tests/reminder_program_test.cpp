@@ -336,3 +336,50 @@ TEST_F(ReminderProgramTest, AStateFileThatCannotBeWrittenRepeatsNothingAfterARes
     EXPECT_FALSE(TipStarted(1)) << "the restart showed the reminder again";
   }
 }
+
+// The fall-back night in New York: 01:00 to 01:59 comes twice (EDT, then
+// EST). Every reminder and the chime come once; a row added during the
+// second pass for a later minute of it comes.
+TEST_F(ReminderProgramTest, ARepeatedHourShowsEachReminderAndChimesOnce) {
+  CopyTree(DataDir() + "/Repeater", work / "Repeater");
+  AddRows({Row(1, "2024-11-01", "01:30", 1, 0, wxS("一点半"))});
+  // 2024-11-03 04:59:57 UTC is 00:59:57 EDT; 06:00 UTC is 01:00 EST.
+  const auto utc = [](int hour, int minute, int second) {
+    std::tm tm = CalendarTime(2024, 11, 3, hour, minute, second);
+    return timegm(&tm);
+  };
+  SetWallTime(utc(5, 29, 57));
+  auto clock = Start(WithStandIns(), {{"LD_PRELOAD", kFakeTimeLibrary},
+                                      {"FAKETIME_TIMESTAMP_FILE", home / "faketime"},
+                                      {"FAKETIME_NO_CACHE", "1"},
+                                      {"FAKETIME_DONT_FAKE_MONOTONIC", "1"},
+                                      {"TZ", "America/New_York"}});
+  ASSERT_TRUE(WaitFor([&] { return TipStarted(0); }, 20000)) << "01:30 EDT did not fire";
+  EXPECT_EQ(BlockText(TipBlock(0)), wxS("一点半\n(提醒时间: 01:30)"));
+
+  // Into the repeated hour: 01:00 EST does not chime again.
+  const std::string audio = home / "audio.raw";
+  SetWallTime(utc(5, 59, 57));
+  SleepMs(4000);
+  EXPECT_FALSE(fs::exists(audio) && fs::file_size(audio) > 0) << "01:00 chimed a second time";
+  // 01:30 EST: shown already.
+  SetWallTime(utc(6, 29, 57));
+  SleepMs(4000);
+  EXPECT_FALSE(TipStarted(1)) << "01:30 came twice";
+  // At 01:40 EST a row for 01:50: it comes.
+  SetWallTime(utc(6, 40, 0));
+  SleepMs(1500);
+  ASSERT_EQ(std::system(("sqlite3 '" + work / "Task.dat" +
+                         "' \"insert into Task values(null,'0','2024-11-03','01:50','0','0','后加的')\"")
+                            .c_str()),
+            0);
+  SetWallTime(utc(6, 49, 57));
+  ASSERT_TRUE(WaitFor([&] { return TipStarted(1); }, 10000)) << "the row added in the repeated hour was lost";
+  EXPECT_EQ(BlockText(TipBlock(1)), wxS("后加的\n(提醒时间: 01:50)"));
+  // 02:00 EST chimes: the chime itself works.
+  SetWallTime(utc(6, 59, 58));
+  EXPECT_TRUE(WaitFor([&] { return fs::exists(audio) && fs::file_size(audio) > 0; }, 10000))
+      << "02:00 did not chime";
+  EXPECT_FALSE(TipStarted(2));
+  EXPECT_TRUE(clock->Running());
+}

@@ -524,3 +524,32 @@ TEST(Snooze, TheRowBringsTheTextBackMinutesLater) {
     EXPECT_FALSE(IsDueOn(r, day.NextDay()));
   }
 }
+
+// Snooze counts real minutes: at 01:40 EDT on the fall-back night, 30
+// minutes on is 01:10 EST, not 02:10; on the spring night, 01:50 EST and 30
+// minutes is 03:20 EDT.
+TEST(Snooze, MinutesAreRealTimeAcrossDaylightSavingChanges) {
+  struct ZoneBack {
+    ~ZoneBack() { tzset(); }  // after TZ is put back
+  } back;
+  ScopedEnv zone("TZ", "America/New_York");
+  tzset();
+  const struct {
+    const char* name;
+    int month, day, hour, minute;  // UTC
+    const char *date, *time;
+  } cases[] = {
+      {"fall back", 11, 3, 5, 40, "2024-11-03", "01:10"},
+      {"spring forward", 3, 10, 6, 50, "2024-03-10", "03:20"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::tm utc = CalendarTime(2024, c.month, c.day, c.hour, c.minute, 20);
+    const time_t t = timegm(&utc);
+    std::tm now{};
+    localtime_r(&t, &now);
+    const TaskRecord r = SnoozeRow(wxS("开会\n(提醒时间: 01:40)"), now, 30);
+    EXPECT_EQ(r.taskDate, c.date);
+    EXPECT_EQ(r.taskTime, c.time);
+  }
+}
