@@ -44,6 +44,17 @@ class ReminderProgramTest : public ::testing::Test, protected ClockProgram {
     return probe.Geometry(popup);
   }
 
+  // libfaketime's wall time from the file SetWallTime writes, in a zone
+  // (empty: none set, the system's zone file counts).
+  Environment OnWallTimeIn(const std::string& zone) const {
+    Environment env = {{"LD_PRELOAD", kFakeTimeLibrary},
+                       {"FAKETIME_TIMESTAMP_FILE", home / "faketime"},
+                       {"FAKETIME_NO_CACHE", "1"},
+                       {"FAKETIME_DONT_FAKE_MONOTONIC", "1"}};
+    if (!zone.empty()) env.push_back({"TZ", zone});
+    return env;
+  }
+
   X11Probe probe;
 };
 
@@ -245,6 +256,11 @@ TEST_F(ReminderProgramTest, ASnoozedReminderComesBackAcrossARestart) {
   EXPECT_EQ(BlockText(TipBlock(0)), wxS("开会\n(提醒时间: 14:05)"));
 }
 
+// Runs the sqlite3 program on a file, as another program writing it would.
+int Sqlite3(const std::string& file, const std::string& sql) {
+  return std::system(("sqlite3 '" + file + "' \"" + sql + "\"").c_str());
+}
+
 // Another program writes the file: a row for the next minute, added while
 // the clock runs, fires on that minute, once; then a file put in its place
 // with the same size and modification time (a sync tool, a restore) is read.
@@ -255,10 +271,7 @@ TEST_F(ReminderProgramTest, RowsWrittenByOtherProgramsFireOnTheNextMinute) {
   SetWallTime(At(13, 59, 35));
   SleepMs(1500);
   const std::string task = work / "Task.dat";
-  ASSERT_EQ(std::system(("sqlite3 '" + task +
-                         "' \"insert into Task values(null,'0','2024-03-07','14:00','0','0','x')\"")
-                            .c_str()),
-            0);
+  ASSERT_EQ(Sqlite3(task, "insert into Task values(null,'0','2024-03-07','14:00','0','0','x')"), 0);
   SetWallTime(At(13, 59, 58));
   ASSERT_TRUE(WaitFor([&] { return TipStarted(0); }, 10000)) << "the row for the next minute did not fire";
   EXPECT_EQ(BlockText(TipBlock(0)), wxS("x\n(提醒时间: 14:00)"));
@@ -266,10 +279,9 @@ TEST_F(ReminderProgramTest, RowsWrittenByOtherProgramsFireOnTheNextMinute) {
   // The same size and time, other rows.
   const std::string copy = work / "Task.new";
   fs::copy_file(task, copy);
-  ASSERT_EQ(std::system(("sqlite3 '" + copy +
-                         "' \"update Task set TaskTime='14:01', TaskContent='换过的' "
-                         "where TaskContent='x'\"")
-                            .c_str()),
+  ASSERT_EQ(Sqlite3(copy,
+                    "update Task set TaskTime='14:01', TaskContent='换过的' "
+                    "where TaskContent='x'"),
             0);
   struct stat old {};
   ASSERT_EQ(stat(task.c_str(), &old), 0);
@@ -317,12 +329,8 @@ TEST_F(ReminderProgramTest, AStateFileThatCannotBeWrittenRepeatsNothingAfterARes
   const std::string program = WithStandIns();
   {
     SetWallTime(At(13, 59, 57));
-    Environment env = {{"LD_PRELOAD", kFakeTimeLibrary},
-                       {"FAKETIME_TIMESTAMP_FILE", home / "faketime"},
-                       {"FAKETIME_NO_CACHE", "1"},
-                       {"FAKETIME_DONT_FAKE_MONOTONIC", "1"},
-                       {"TZ", "UTC"},
-                       {"XDG_STATE_HOME", home / "state"}};
+    Environment env = OnWallTimeIn("UTC");
+    env.push_back({"XDG_STATE_HOME", home / "state"});
     auto first = Start(program, env);
     ASSERT_TRUE(WaitFor([&] { return TipStarted(0); }, 20000));
     SleepMs(500);
@@ -349,11 +357,7 @@ TEST_F(ReminderProgramTest, ARepeatedHourShowsEachReminderAndChimesOnce) {
     return timegm(&tm);
   };
   SetWallTime(utc(5, 29, 57));
-  auto clock = Start(WithStandIns(), {{"LD_PRELOAD", kFakeTimeLibrary},
-                                      {"FAKETIME_TIMESTAMP_FILE", home / "faketime"},
-                                      {"FAKETIME_NO_CACHE", "1"},
-                                      {"FAKETIME_DONT_FAKE_MONOTONIC", "1"},
-                                      {"TZ", "America/New_York"}});
+  auto clock = Start(WithStandIns(), OnWallTimeIn("America/New_York"));
   ASSERT_TRUE(WaitFor([&] { return TipStarted(0); }, 20000)) << "01:30 EDT did not fire";
   EXPECT_EQ(BlockText(TipBlock(0)), wxS("一点半\n(提醒时间: 01:30)"));
 
@@ -369,10 +373,9 @@ TEST_F(ReminderProgramTest, ARepeatedHourShowsEachReminderAndChimesOnce) {
   // At 01:40 EST a row for 01:50: it comes.
   SetWallTime(utc(6, 40, 0));
   SleepMs(1500);
-  ASSERT_EQ(std::system(("sqlite3 '" + work / "Task.dat" +
-                         "' \"insert into Task values(null,'0','2024-11-03','01:50','0','0','后加的')\"")
-                            .c_str()),
-            0);
+  ASSERT_EQ(
+      Sqlite3(work / "Task.dat", "insert into Task values(null,'0','2024-11-03','01:50','0','0','后加的')"),
+      0);
   SetWallTime(utc(6, 49, 57));
   ASSERT_TRUE(WaitFor([&] { return TipStarted(1); }, 10000)) << "the row added in the repeated hour was lost";
   EXPECT_EQ(BlockText(TipBlock(1)), wxS("后加的\n(提醒时间: 01:50)"));
@@ -381,5 +384,40 @@ TEST_F(ReminderProgramTest, ARepeatedHourShowsEachReminderAndChimesOnce) {
   EXPECT_TRUE(WaitFor([&] { return fs::exists(audio) && fs::file_size(audio) > 0; }, 10000))
       << "02:00 did not chime";
   EXPECT_FALSE(TipStarted(2));
+  EXPECT_TRUE(clock->Running());
+}
+
+// The system's zone file replaced while the clock runs (in a mount
+// namespace of the clock's own): the reminders go by the new zone from its
+// next minute on, and the old zone's minutes do not come.
+TEST_F(ReminderProgramTest, AReplacedZoneFileMovesTheRemindersToTheNewZone) {
+  if (std::system("unshare -m --propagation private true 2>/dev/null") != 0 ||
+      std::system("command -v nsenter >/dev/null") != 0)
+    GTEST_SKIP() << "no mount namespace can be made here";
+  const std::string utc = home / "utc.zone", shanghai = home / "shanghai.zone";
+  fs::copy_file("/usr/share/zoneinfo/Etc/UTC", utc);
+  fs::copy_file("/usr/share/zoneinfo/Asia/Shanghai", shanghai);
+  AddRows({Row(1, "2024-03-01", "06:00", 1, 0, wxS("旧时区的六点")),
+           Row(1, "2024-03-01", "14:00", 1, 0, wxS("上海两点"))});
+  const std::string program = WithStandIns();
+  const std::string run = home / "zone-run.sh";
+  WriteFile(run,
+            "#!/bin/sh\nexec unshare -m --propagation private /bin/sh -c 'mount --bind \"$0\" /etc/localtime "
+            "&& exec env -u TZ \"$1\"' '" +
+                utc + "' '" + program + "'\n");
+  fs::permissions(run, fs::perms::owner_all);
+  SetWallTime(At(5, 59, 30));
+  auto clock = Start(run, OnWallTimeIn(""));
+  ASSERT_TRUE(WaitFor([&] { return Answer("1124 1126") == "OK\n"; }, 20000)) << "the clock did not start";
+  ASSERT_EQ(std::system(("nsenter -t " + std::to_string(clock->pid()) + " -m mount --bind '" + shanghai +
+                         "' /etc/localtime")
+                            .c_str()),
+            0);
+  SleepMs(1500);
+  SetWallTime(At(5, 59, 57));
+  ASSERT_TRUE(WaitFor([&] { return TipStarted(0); }, 10000)) << "nothing fired at 14:00 in the new zone";
+  EXPECT_EQ(BlockText(TipBlock(0)), wxS("上海两点\n(提醒时间: 14:00)"));
+  SleepMs(2500);
+  EXPECT_FALSE(TipStarted(1)) << "a reminder fired in the old zone";
   EXPECT_TRUE(clock->Running());
 }
