@@ -270,7 +270,7 @@ TEST_F(DueGroupsTest, ZonesAndDaylightSavingNeitherRepeatNorLoseAGroup) {
     RealMinute first, last;  // the real minutes walked
     RealMinute zoneAt;       // the zone changes to a fixed offset at this real minute (0: never)
     MinuteStamp zoneOffset;
-    RealMinute addAt;                // a row "01:55 后加" is added at this real minute (0: none)
+    RealMinute addAt;                // a row "01:50 后加" is added at this real minute (0: none)
     std::vector<std::string> fired;  // "03-07 01:30 半," per group, in firing order
   } cases[] = {
       {"a repeated hour (New York, fall back at 06:00 UTC)",
@@ -280,7 +280,7 @@ TEST_F(DueGroupsTest, ZonesAndDaylightSavingNeitherRepeatNorLoseAGroup) {
        0,
        0,
        base + 45,
-       {"03-07 01:30 半,", "03-07 01:50 五十,", "03-07 01:55 后加,", "03-07 02:30 \"/bin/backup\","}},
+       {"03-07 01:30 半,", "03-07 01:50 五十,", "03-07 01:50 后加,", "03-07 02:30 \"/bin/backup\","}},
       {"a skipped hour (New York, spring forward at 07:00 UTC)",
        Rules(base + 60, -300, -240),
        base + 52,
@@ -321,7 +321,7 @@ TEST_F(DueGroupsTest, ZonesAndDaylightSavingNeitherRepeatNorLoseAGroup) {
     for (RealMinute m = c.first; m <= c.last; ++m) {
       moved = c.zoneAt && m >= c.zoneAt;
       if (m == c.addAt) {
-        TaskStore(store).InsertTask(Row("01:55", "后加"));
+        TaskStore(store).InsertTask(Row("01:50", "后加"));
         engine.Invalidate();
       }
       std::vector<DueGroup> due;
