@@ -35,13 +35,14 @@ const char kStateFile[] = "KivoRemind.state";
 class KivoLoadTaskThread : public wxThread {
  public:
   KivoLoadTaskThread(std::shared_ptr<ScheduleInbox> inbox, unsigned number, kivo::MinuteStamp from,
-                     kivo::MinuteStamp through, kivo::RealMinute now)
+                     kivo::MinuteStamp through, kivo::RealMinute now, bool retry)
       : wxThread(wxTHREAD_DETACHED),
         m_inbox(std::move(inbox)),
         m_number(number),
         m_from(from),
         m_through(through),
-        m_now(now) {}
+        m_now(now),
+        m_retry(retry) {}
 
  protected:
   static constexpr unsigned kRetryMs = 500;
@@ -59,7 +60,7 @@ class KivoLoadTaskThread : public wxThread {
     kivo::DueBatch loaded = kivo::LoadDueBatch(kTaskFile, m_from, m_through, &failure);
     // A file locked by another program is tried again while the minute
     // lasts; after that the next minute's load covers the same stretch.
-    while (!loaded.valid && failure.empty() && !TestDestroy() && Wanted() && SameMinute()) {
+    while (m_retry && !loaded.valid && failure.empty() && !TestDestroy() && Wanted() && SameMinute()) {
       wxThread::Sleep(kRetryMs);
       if (Wanted() && SameMinute()) loaded = kivo::LoadDueBatch(kTaskFile, m_from, m_through, &failure);
     }
@@ -78,6 +79,7 @@ class KivoLoadTaskThread : public wxThread {
   unsigned m_number;
   kivo::MinuteStamp m_from, m_through;
   kivo::RealMinute m_now;
+  bool m_retry;
 };
 
 // What identifies the reminder file and its content as another program may
@@ -156,7 +158,7 @@ void ReminderFirer::Reload() {
 void ReminderFirer::StartLoad(kivo::MinuteStamp from, kivo::MinuteStamp through) {
   m_taskFileVersion = TaskFileVersion();
   const unsigned number = m_schedule->StartLoad();
-  if (!m_startWorker(new KivoLoadTaskThread(m_schedule, number, from, through, Now())))
+  if (!m_startWorker(new KivoLoadTaskThread(m_schedule, number, from, through, Now(), !m_reminders.Stale())))
     m_schedule->Cancel(number);
 }
 

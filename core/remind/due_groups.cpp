@@ -249,6 +249,10 @@ const RemindState* NewerRemindState(const RemindState* a, const RemindState* b) 
   return key(b) > key(a) ? b : a;
 }
 
+bool ReminderEngine::Known(MinuteStamp from, MinuteStamp through) const {
+  return m_batch.valid && !m_stale && m_batch.from <= from && through <= m_batch.through;
+}
+
 void ReminderEngine::Begin(const RemindState* saved, RealMinute now) {
   m_seen = now;
   m_fired = -1;
@@ -270,6 +274,7 @@ void ReminderEngine::Begin(const RemindState* saved, RealMinute now) {
   if (m_seen > now + kCatchUpMinutes) m_seen = now;
   m_seen = std::max(m_seen, now - kCatchUpMinutes);
   m_batch = {};
+  m_stale = false;
   m_loadAskedAt = -1;
 }
 
@@ -313,7 +318,7 @@ ReminderEngine::Step ReminderEngine::Advance(RealMinute now, bool loadRunning) {
   Step step;
   if (now < m_seen - kCatchUpMinutes) {
     m_seen = now;
-    m_batch.valid = false;
+    m_batch.valid = m_stale = false;
   }
   m_seen = std::max(m_seen, now - kCatchUpMinutes);
   const MinuteStamp localNow = m_local(now);
@@ -324,7 +329,7 @@ ReminderEngine::Step ReminderEngine::Advance(RealMinute now, bool loadRunning) {
       needFrom = std::min(needFrom, s.from);
       needThrough = std::max(needThrough, s.to);
     }
-    if (m_batch.valid && m_batch.from <= needFrom && needThrough <= m_batch.through) {
+    if (Known(needFrom, needThrough)) {
       for (const Span& s : spans)
         for (const DueGroup& g : m_batch.groups) {
           if (g.at <= s.from || g.at > s.to) continue;
@@ -346,7 +351,7 @@ ReminderEngine::Step ReminderEngine::Advance(RealMinute now, bool loadRunning) {
   m_done.erase(m_done.begin(), m_done.lower_bound(keep));
   // The batch must know what comes after this minute; a load that failed is
   // tried again the next minute.
-  const bool known = m_batch.valid && m_batch.from <= needFrom && m_batch.through > needThrough;
+  const bool known = Known(needFrom, needThrough + 1);
   if (!known && !loadRunning && m_loadAskedAt != now) {
     step.load = true;
     step.loadFrom = needFrom;

@@ -140,10 +140,19 @@ class ReminderEngine {
   // was not running fire at once), or, without one, after now: a first start
   // shows nothing of the past.
   void Begin(const RemindState* saved, RealMinute now);
-  void Install(DueBatch batch) { m_batch = std::move(batch); }
-  // Forgets the batch (the store changed on disk): the next step loads and
-  // fires from what the file holds now.
-  void Invalidate() { m_batch.valid = false; }
+  // A batch that could not be read after a change (a file overwritten with
+  // garbage, say) leaves the one read before in force: its groups still fire.
+  void Install(DueBatch batch) {
+    if (batch.valid || !m_stale) m_batch = std::move(batch);
+    m_stale = false;
+  }
+  // The store changed on disk: nothing fires from the batch until a load has
+  // read the file again, so the next step loads and fires from what it holds
+  // now.
+  void Invalidate() { m_stale = m_batch.valid; }
+  // Whether a load after a change is awaited while a batch read before is at
+  // hand (that load need not wait out a lock: the old batch stands in).
+  bool Stale() const { return m_stale; }
 
   struct Step {
     std::vector<DueGroup> due;  // to fire now, in the order their minutes were crossed
@@ -168,6 +177,8 @@ class ReminderEngine {
   };
   std::vector<Span> Crossed(RealMinute after, RealMinute now) const;
   bool Done(MinuteStamp at, int id) const;
+  // Whether the batch, read since the last change, holds (from, through].
+  bool Known(MinuteStamp from, MinuteStamp through) const;
 
   LocalClock m_local;
   RealMinute m_seen = 0;
@@ -175,6 +186,7 @@ class ReminderEngine {
   std::map<MinuteStamp, std::vector<int>> m_done;
   RealMinute m_loadAskedAt = -1;
   DueBatch m_batch;
+  bool m_stale = false;
 };
 
 }  // namespace kivo

@@ -7,6 +7,7 @@
 #include "tests/support/test_support.h"
 
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -339,6 +340,45 @@ TEST_F(DueGroupsTest, ZonesAndDaylightSavingNeitherRepeatNorLoseAGroup) {
     }
     EXPECT_EQ(fired, c.fired);
     EXPECT_TRUE(runs) << "a program's lateness counted by the wall clock";
+  }
+}
+
+// The file changed after the last load: the minute is checked against what
+// it holds now; one that cannot be read leaves what was read before in force.
+TEST_F(DueGroupsTest, AChangedFileIsReadBeforeItsMinuteIsChecked) {
+  Add({Row("14:00", "A")});
+  const struct {
+    const char* name;
+    std::function<DueBatch()> reread;  // the load after the change
+    std::vector<std::string> fired;
+  } cases[] = {
+      {"a row added for the next minute",
+       [&] {
+         TempDir other;
+         std::filesystem::copy_file(file, other / "Task.dat");
+         TaskStore(other / "Task.dat").InsertTask(Row("14:00", "B"));
+         return LoadDueBatch(other / "Task.dat", At(7, 13, 59), At(7, 14, 0));
+       },
+       {"03-07 14:00 A,B,"}},
+      {"the rows deleted", [&] { return LoadDueBatch(dir / "none.dat", At(7, 13, 59), At(7, 14, 0)); }, {}},
+      {"a file that cannot be read", [] { return DueBatch{}; }, {"03-07 14:00 A,"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReminderEngine engine(Utc);
+    engine.Begin(nullptr, At(7, 13, 59));
+    ReminderEngine::Step s = engine.Advance(At(7, 13, 59), false);
+    ASSERT_TRUE(s.load);
+    engine.Install(LoadDueBatch(file, s.loadFrom, s.loadThrough));
+    engine.Invalidate();
+    s = engine.Advance(At(7, 14, 0), false);
+    EXPECT_TRUE(s.due.empty()) << "fired from what the file held before";
+    ASSERT_TRUE(s.load);
+    EXPECT_TRUE(engine.Stale());
+    engine.Install(c.reread());
+    std::vector<std::string> fired;
+    for (const DueGroup& g : engine.Advance(At(7, 14, 0), false).due) fired.push_back(Describe({g}).front());
+    EXPECT_EQ(fired, c.fired);
   }
 }
 
