@@ -25,6 +25,9 @@
 
 #include <unistd.h>
 
+#include <ctime>
+#include <filesystem>
+
 KivoClockFrame* g_clockFrame = nullptr;
 
 namespace {
@@ -38,9 +41,13 @@ KivoClockFrame::KivoClockFrame(wxWindow* parent, wxWindowID id)
     : m_config(wxS("KivoConfig.ini")),
       m_timer([this] { OnTimer(); }),
       m_reminders(
-          m_tm, [this](wxThread* thread) { return StartWorker(thread); },
+          m_now, [this](wxThread* thread) { return StartWorker(thread); },
           [this](const std::vector<kivo::DueGroup>& due, kivo::MinuteStamp now) {
             return ShowReminderText(due, now);
+          },
+          // Later, from the event loop: the tray may not be up yet.
+          [this](const wxString& title, const wxString& text) {
+            CallAfter([this, title, text] { ShowNotice(title, text); });
           }) {
   Create(parent, id, wxS("Kivo日历时钟"), wxDefaultPosition, wxDefaultSize,
          wxFRAME_SHAPED | wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR | wxBORDER_NONE);
@@ -78,6 +85,11 @@ KivoClockFrame::KivoClockFrame(wxWindow* parent, wxWindowID id)
         wxString::Format(KivoTr("无法在文件夹 %s 中建立与提醒窗口和网络校时模块的通信。提醒仍会照常弹出，"
                                 "网络校时和提醒主题的修改暂时无法使用。"),
                          wxString::FromUTF8(kivo::platform::ChannelFolder())));
+  m_config.OnSaveFailed([this] {
+    std::error_code ignored;
+    const std::string file = std::filesystem::absolute(m_config.m_fileName.utf8_string(), ignored).string();
+    ShowNotice(KivoTr("温馨提示："), kivo::SettingsNotSavedText(wxString::FromUTF8(file)));
+  });
   m_config.OnFileTooLarge([this] {
     ShowNotice(KivoTr("温馨提示："),
                wxString::Format(KivoTr("设置文件 %s 大于 %d MB，只读取了其中一部分。为免损坏它，"
@@ -165,6 +177,9 @@ void KivoClockFrame::ReadTime() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   m_now = now.tv_sec;
+  // The zone may have changed (TZ, or /etc/localtime replaced): the C
+  // library reads it again only when asked, and then only if it changed.
+  tzset();
   localtime_r(&m_now, &m_tm);
 }
 
@@ -198,8 +213,11 @@ void KivoClockFrame::Tick() {
   }
   // Recorded first: a message box of the per-minute work keeps the timer
   // running, and its ticks must not repeat that work.
+  const bool forward = minute > m_lastMinute;
   m_lastMinute = minute;
-  StartHourlyChime();
+  // Only a wall clock going forward reaches a full hour: a repeated
+  // daylight-saving hour does not chime its hour again.
+  if (forward) StartHourlyChime();
   m_reminders.Fire(true);
   // Also the first minute after start-up, which frees far more than it keeps.
   kivo::platform::TrimFreeMemory();

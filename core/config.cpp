@@ -228,11 +228,14 @@ bool KivoConfig::Update(const std::function<void(wxFileConfig&)>& write) {
   if (!mayBeSaved) return false;
   write(*cfg);
   wxStringOutputStream out(nullptr, wxConvUTF8);
-  if (!cfg->Save(out, wxConvUTF8)) return false;
-  const wxString& text = out.GetString();
-  const wxScopedCharBuffer utf8 = text.utf8_str();
-  return kivo::WriteFileAtomically(std::string(m_fileName.utf8_str()),
-                                   std::string_view(utf8.data(), utf8.length()));
+  bool saved = cfg->Save(out, wxConvUTF8);
+  if (saved) {
+    const wxScopedCharBuffer utf8 = out.GetString().utf8_str();
+    saved = kivo::WriteFileAtomically(std::string(m_fileName.utf8_str()),
+                                      std::string_view(utf8.data(), utf8.length()));
+  }
+  if (!saved && m_onSaveFailed) m_onSaveFailed();
+  return saved;
 }
 
 bool KivoConfig::SaveFixed() {

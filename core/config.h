@@ -22,8 +22,9 @@ class KivoConfig {
   virtual ~KivoConfig();
 
   void Load();
-  // Each save returns whether the file was replaced; callers may ignore it,
-  // the in-memory settings stay as changed either way.
+  // Each save returns whether the file was replaced; the in-memory settings
+  // stay as changed either way. A file that could not be written (a full
+  // disk, a read-only folder) also calls the OnSaveFailed function.
   bool SaveFixed();
   bool SaveTopmost();
   bool SaveClickThrough();
@@ -43,6 +44,9 @@ class KivoConfig {
   // Called once, the first time the file is found larger than kMaxFileBytes
   // (at once when that happened before).
   void OnFileTooLarge(std::function<void()> notify);
+  // Called after each save whose file could not be written (not for a file
+  // too large, which is never saved and told once).
+  void OnSaveFailed(std::function<void()> notify) { m_onSaveFailed = std::move(notify); }
 
   // Called with the name when the settings name a theme that is not one
   // folder inside "Skin", once for each such name (at once when that
@@ -78,4 +82,5 @@ class KivoConfig {
   wxString m_refusedTheme;
   std::function<kivo::Picture()> m_plainBackground;
   std::function<void(const wxString&)> m_onRefusedTheme;
+  std::function<void()> m_onSaveFailed;
 };

@@ -20,6 +20,10 @@ wxString HiddenNoticeText() {
   return KivoTr("时钟隐藏，您可以在这里打开菜单。");
 }
 
+wxString SettingsNotSavedText(const wxString& file) {
+  return wxString::Format(KivoTr("无法保存到文件 %s，刚才的更改在时钟重新启动后不会保留。"), file);
+}
+
 std::vector<wxString> ListThemes(const wxString& skinFolder) {
   std::vector<wxString> themes;
   wxLogNull quiet;  // an unreadable folder is just an empty list
@@ -110,7 +114,11 @@ void OptionsModel::SetOpacity(int opacity) {
 
 void OptionsModel::ClockSkinEdited(bool accepted) {
   if (accepted) {
-    m_host.Config().m_skin.Save();
+    KivoSkin& skin = m_host.Config().m_skin;
+    if (!skin.Save())
+      m_host.ShowNotice(
+          KivoTr("温馨提示："),
+          SettingsNotSavedText(wxString::FromUTF8(ThemeFilePath(skin.m_theme, "ClockSkin.xml"))));
     return;
   }
   // The clock still shows the dropped edits; it may not change by itself

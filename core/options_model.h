@@ -27,6 +27,8 @@ std::vector<wxString> ReadServerList(const std::string& path);
 // user's language.
 wxString HiddenNoticeTitle();
 wxString HiddenNoticeText();
+// What the user is told when a changed setting could not be written to file.
+wxString SettingsNotSavedText(const wxString& file);
 
 // What the dialog's controls show when it opens.
 struct OptionsView {

@@ -402,6 +402,10 @@ void KivoSetRemind::OnOK(wxCommandEvent&) {
     }
     return;
   }
+  // A one-time reminder that would never come: said before it is saved.
+  if (kivo::IsPastOneTime(row, ClockNow()) &&
+      !m_prompts.AskYesNo(kivo::PastOneTimeQuestion(), KivoTr("提示：")))
+    return;
 
   TaskStore store;
   const bool saved = m_taskId != 0 ? store.UpdateTask(m_taskId, row) : store.InsertTask(row);

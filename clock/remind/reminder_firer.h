@@ -23,9 +23,11 @@ class ReminderFirer {
   // Shows the groups fired together at now in one pop-up; false when the
   // pop-up could not be started.
   using ShowText = std::function<bool(const std::vector<kivo::DueGroup>& due, kivo::MinuteStamp now)>;
+  // Shows a desktop notice (title, text).
+  using Notify = std::function<void(const wxString& title, const wxString& text)>;
 
-  // clockTime: the clock's local time of its last tick, read at every step.
-  ReminderFirer(const std::tm& clockTime, StartWorker startWorker, ShowText showText);
+  // clockNow: the clock's time of its last tick, read at every step.
+  ReminderFirer(const time_t& clockNow, StartWorker startWorker, ShowText showText, Notify notify);
   // Loads still running drop their result.
   ~ReminderFirer();
   ReminderFirer(const ReminderFirer&) = delete;
@@ -45,15 +47,26 @@ class ReminderFirer {
   bool Loading() const;
 
  private:
-  void StartLoad(kivo::MinuteStamp from);
+  void StartLoad(kivo::MinuteStamp from, kivo::MinuteStamp through);
+  kivo::RealMinute Now() const;
+  // Runs the programs and shows the texts of the groups fired at now; what
+  // cannot start is told in a notice.
+  void Show(const std::vector<kivo::DueGroup>& due, kivo::RealMinute now);
+  // Writes the memory; where the working folder refuses it, into the copy in
+  // the user's state folder, and the user is told once.
+  void SaveState(bool durable);
 
-  const std::tm& m_clockTime;
+  const time_t& m_clockNow;
   StartWorker m_startWorker;
   ShowText m_showText;
+  Notify m_notify;
+  // The state file could not be written, and the user was told.
+  bool m_toldStateFailure = false;
   // Loads hand their groups over through this; it outlives the firer for
   // loads that finish after it is gone.
   std::shared_ptr<ScheduleInbox> m_schedule;
   kivo::ReminderEngine m_reminders;
-  // The reminder file as the last load found it; a change reloads.
+  // The reminder file as it was when the newest load started; a change
+  // reloads before the next minute is checked.
   std::string m_taskFileVersion;
 };

@@ -6,11 +6,21 @@
 #include "core/prompts.h"
 #include "core/remind/popup_text.h"
 #include "core/remind/program_line.h"
+#include "core/translate.h"
+#include "core/utf16.h"
 #include "platform/launch.h"
 
 #include <wx/app.h>
 #include <wx/thread.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -25,8 +35,14 @@ const char kStateFile[] = "KivoRemind.state";
 class KivoLoadTaskThread : public wxThread {
  public:
   KivoLoadTaskThread(std::shared_ptr<ScheduleInbox> inbox, unsigned number, kivo::MinuteStamp from,
-                     kivo::MinuteStamp now)
-      : wxThread(wxTHREAD_DETACHED), m_inbox(std::move(inbox)), m_number(number), m_from(from), m_now(now) {}
+                     kivo::MinuteStamp through, kivo::RealMinute now, bool retry)
+      : wxThread(wxTHREAD_DETACHED),
+        m_inbox(std::move(inbox)),
+        m_number(number),
+        m_from(from),
+        m_through(through),
+        m_now(now),
+        m_retry(retry) {}
 
  protected:
   static constexpr unsigned kRetryMs = 500;
@@ -37,21 +53,16 @@ class KivoLoadTaskThread : public wxThread {
     return m_inbox->open && m_inbox->started == m_number;
   }
 
-  bool SameMinute() const {
-    const std::time_t t = std::time(nullptr);
-    std::tm now{};
-    localtime_r(&t, &now);
-    return kivo::StampOf(now) == m_now;
-  }
+  bool SameMinute() const { return std::time(nullptr) / 60 == m_now; }
 
   ExitCode Entry() override {
     wxString failure;
-    kivo::DueBatch loaded = kivo::LoadDueBatch(kTaskFile, m_from, m_now, &failure);
+    kivo::DueBatch loaded = kivo::LoadDueBatch(kTaskFile, m_from, m_through, &failure);
     // A file locked by another program is tried again while the minute
     // lasts; after that the next minute's load covers the same stretch.
-    while (!loaded.valid && failure.empty() && !TestDestroy() && Wanted() && SameMinute()) {
+    while (m_retry && !loaded.valid && failure.empty() && !TestDestroy() && Wanted() && SameMinute()) {
       wxThread::Sleep(kRetryMs);
-      if (Wanted() && SameMinute()) loaded = kivo::LoadDueBatch(kTaskFile, m_from, m_now, &failure);
+      if (Wanted() && SameMinute()) loaded = kivo::LoadDueBatch(kTaskFile, m_from, m_through, &failure);
     }
     if (!m_inbox->Install(m_number, std::move(loaded))) return nullptr;
     // Only the GUI thread shows messages, and a file that stays unopenable
@@ -66,25 +77,55 @@ class KivoLoadTaskThread : public wxThread {
  private:
   std::shared_ptr<ScheduleInbox> m_inbox;
   unsigned m_number;
-  kivo::MinuteStamp m_from, m_now;
+  kivo::MinuteStamp m_from, m_through;
+  kivo::RealMinute m_now;
+  bool m_retry;
 };
 
-// Changes whenever another program (the pop-up's snooze, say) writes the
-// reminder file.
+// What identifies the reminder file and its content as another program may
+// leave it: a file renamed over it is another inode; one rewritten in place
+// changes its change time, which no program can set back, whatever it does
+// with the modification time and the size. Its journal of appended changes
+// counts too: a write may sit there for a while.
+std::string FileVersion(const char* path) {
+  struct stat st {};
+  if (stat(path, &st) != 0) return "-";
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) +
+         ":" + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + ":" +
+         std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec);
+}
+
 std::string TaskFileVersion() {
+  return FileVersion(kTaskFile) + "|" + FileVersion((std::string(kTaskFile) + "-wal").c_str());
+}
+
+// The copy of the state file in the user's state folder, one per working
+// folder (a path's bytes hashed, FNV-1a); empty without a home.
+std::string StateCopyPath() {
+  std::string folder;
+  if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state == '/')
+    folder = std::string(state) + "/kivo";
+  else if (const char* home = std::getenv("HOME"); home && *home == '/')
+    folder = std::string(home) + "/.local/state/kivo";
+  else
+    return {};
   std::error_code error;
-  const auto written = std::filesystem::last_write_time(kTaskFile, error);
-  if (error) return {};
-  const auto size = std::filesystem::file_size(kTaskFile, error);
-  return std::to_string(written.time_since_epoch().count()) + "/" + std::to_string(error ? 0 : size);
+  const std::string work = std::filesystem::absolute(".", error).lexically_normal().string();
+  uint64_t hash = 14695981039346656037ull;
+  for (const unsigned char c : work) hash = (hash ^ c) * 1099511628211ull;
+  char name[64];
+  std::snprintf(name, sizeof name, "/KivoRemind-%016llx.state", static_cast<unsigned long long>(hash));
+  return folder + name;
 }
 
 }  // namespace
 
-ReminderFirer::ReminderFirer(const std::tm& clockTime, StartWorker startWorker, ShowText showText)
-    : m_clockTime(clockTime),
+ReminderFirer::ReminderFirer(const time_t& clockNow, StartWorker startWorker, ShowText showText,
+                             Notify notify)
+    : m_clockNow(clockNow),
       m_startWorker(std::move(startWorker)),
       m_showText(std::move(showText)),
+      m_notify(std::move(notify)),
       m_schedule(std::make_shared<ScheduleInbox>()) {}
 
 ReminderFirer::~ReminderFirer() {
@@ -92,23 +133,32 @@ ReminderFirer::~ReminderFirer() {
   m_schedule->open = false;
 }
 
+kivo::RealMinute ReminderFirer::Now() const {
+  return m_clockNow >= 0 ? m_clockNow / 60 : (m_clockNow - 59) / 60;
+}
+
 void ReminderFirer::Begin() {
-  kivo::RemindState saved;
-  const bool known = kivo::ReadRemindState(kStateFile, saved);
-  m_reminders.Begin(known ? &saved : nullptr, kivo::StampOf(m_clockTime));
+  // The newer of the working folder's memory and its copy (kept where the
+  // folder could not be written).
+  kivo::RemindState here, copy;
+  const std::string copyPath = StateCopyPath();
+  const bool inFolder = kivo::ReadRemindState(kStateFile, here);
+  const bool inCopy = !copyPath.empty() && kivo::ReadRemindState(copyPath, copy);
+  m_reminders.Begin(kivo::NewerRemindState(inFolder ? &here : nullptr, inCopy ? &copy : nullptr), Now());
   // From now on the clock has been seen running: a later start catches up.
-  kivo::WriteRemindState(kStateFile, m_reminders.State(), false);
+  SaveState(false);
   Reload();
 }
 
 void ReminderFirer::Reload() {
-  StartLoad(m_reminders.LoadFrom());
+  const kivo::MinuteStamp from = m_reminders.LoadFrom();
+  StartLoad(from, std::max(from, kivo::LocalStampAt(Now())));
 }
 
-void ReminderFirer::StartLoad(kivo::MinuteStamp from) {
+void ReminderFirer::StartLoad(kivo::MinuteStamp from, kivo::MinuteStamp through) {
   m_taskFileVersion = TaskFileVersion();
   const unsigned number = m_schedule->StartLoad();
-  if (!m_startWorker(new KivoLoadTaskThread(m_schedule, number, from, kivo::StampOf(m_clockTime))))
+  if (!m_startWorker(new KivoLoadTaskThread(m_schedule, number, from, through, Now(), !m_reminders.Stale())))
     m_schedule->Cancel(number);
 }
 
@@ -125,38 +175,64 @@ DaySchedule ReminderFirer::Current() const {
   return kivo::NextGroupOf(batch, m_reminders.State().lastSeen);
 }
 
+void ReminderFirer::SaveState(bool durable) {
+  const kivo::RemindState state = m_reminders.State();
+  if (kivo::WriteRemindState(kStateFile, state, durable)) return;
+  const int error = errno;
+  const std::string copyPath = StateCopyPath();
+  std::error_code ignored;
+  if (!copyPath.empty())
+    std::filesystem::create_directories(std::filesystem::path(copyPath).parent_path(), ignored);
+  const bool kept = !copyPath.empty() && kivo::WriteRemindState(copyPath, state, durable);
+  if (m_toldStateFailure) return;
+  m_toldStateFailure = true;
+  const wxString file = wxString::FromUTF8(std::filesystem::absolute(kStateFile, ignored).string());
+  const wxString why = wxString::FromUTF8(std::strerror(error));
+  m_notify(
+      KivoTr("温馨提示："),
+      kept ? wxString::Format(KivoTr("无法写入提醒记录 %s（%s）。已显示过的提醒改记在 %s 中，不会再次显示。"),
+                              file, why, wxString::FromUTF8(copyPath))
+           : wxString::Format(KivoTr("无法写入提醒记录 %s（%s）。时钟运行期间已显示过的提醒不会再次显示，"
+                                     "但重新启动后可能再次出现。"),
+                              file, why));
+}
+
+void ReminderFirer::Show(const std::vector<kivo::DueGroup>& due, kivo::RealMinute now) {
+  const kivo::MinuteStamp localNow = kivo::LocalStampAt(now);
+  wxString failed;
+  for (const kivo::DueGroup& group : due) {
+    if (!kivo::RunsProgramsOf(group, localNow)) continue;
+    for (const ScheduleEntry& entry : group.entries) {
+      if (entry.type != static_cast<int>(TaskType::RunProgram)) continue;
+      const kivo::ProgramCommand command = kivo::ParseProgramContent(entry.content);
+      if (!kivo::platform::StartProgram(command.program, command.arguments))
+        failed += wxString::Format(KivoTr("无法运行程序 %s。"), wxString::FromUTF8(command.program)) + "\n";
+    }
+  }
+  const std::u16string text = kivo::BuildDueText(due, localNow);
+  if (!text.empty() && !m_showText(due, localNow))
+    failed += KivoTr("提醒窗口 KivoTip 无法启动，提醒内容如下：") + "\n" + kivo::FromUtf16(text);
+  if (!failed.empty()) m_notify(KivoTr("温馨提示："), failed.Trim());
+}
+
 void ReminderFirer::Fire(bool newMinute) {
   kivo::DueBatch batch;
   const bool arrived = m_schedule->TakeFresh(batch);
   if (arrived) m_reminders.Install(std::move(batch));
   if (!newMinute && !arrived) return;
-  const bool storeChanged = newMinute && TaskFileVersion() != m_taskFileVersion;
+  // Another program wrote the file (a snooze, a row for the next minute):
+  // the minute is checked against what it holds now, never marked seen
+  // before the change is read.
+  if (TaskFileVersion() != m_taskFileVersion) m_reminders.Invalidate();
 
-  const kivo::MinuteStamp now = kivo::StampOf(m_clockTime);
+  const kivo::RealMinute now = Now();
   const kivo::RemindState before = m_reminders.State();
-  kivo::ReminderEngine::Step step = m_reminders.Advance(now, m_schedule->Loading());
-  // Another program wrote the file (a snooze, say): what was read before
-  // still fires this minute, and the next minutes go by a fresh load.
-  if (storeChanged) {
-    m_reminders.Invalidate();
-    if (!step.load && !m_schedule->Loading()) {
-      step.load = true;
-      step.loadFrom = m_reminders.LoadFrom();
-    }
-  }
+  const kivo::ReminderEngine::Step step = m_reminders.Advance(now, m_schedule->Loading());
+  // Shown first, then remembered as shown: a pop-up that could not start is
+  // never recorded as seen by the user without its notice.
+  if (!step.due.empty()) Show(step.due, now);
   const kivo::RemindState after = m_reminders.State();
-  // Remembered before anything shows, so that no restart shows it again.
-  if (after.lastSeen != before.lastSeen || after.lastFired != before.lastFired)
-    kivo::WriteRemindState(kStateFile, after, after.lastFired != before.lastFired);
-
-  for (const kivo::DueGroup& group : step.due) {
-    if (!kivo::RunsProgramsOf(group, now)) continue;
-    for (const ScheduleEntry& entry : group.entries) {
-      if (entry.type != static_cast<int>(TaskType::RunProgram)) continue;
-      const kivo::ProgramCommand command = kivo::ParseProgramContent(entry.content);
-      kivo::platform::StartProgram(command.program, command.arguments);
-    }
-  }
-  if (!kivo::BuildDueText(step.due, now).empty()) m_showText(step.due, now);
-  if (step.load) StartLoad(step.loadFrom);
+  if (after.seenReal != before.seenReal || after.lastFired != before.lastFired || after.done != before.done)
+    SaveState(!step.due.empty());
+  if (step.load) StartLoad(step.loadFrom, step.loadThrough);
 }

@@ -9,6 +9,7 @@
 #include <wx/msgdlg.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <thread>
 
 using namespace kivo::test;
@@ -306,4 +307,38 @@ TEST_F(ClockFixture, AWorkerThatCannotStartIsReportedAndTheScheduleStays) {
   ASSERT_EQ(now.entries.size(), 1u) << "the loaded group is kept";
   EXPECT_EQ(now.entries[0].content, loaded.entries[0].content);
   EXPECT_EQ(now.hour * 60 + now.minute, loaded.hour * 60 + loaded.minute);
+}
+
+// The zone changes while the clock runs (TZ set, then unset): the next tick
+// shows the new zone's time.
+TEST_F(ClockFixture, TheFaceFollowsAChangedZoneAtTheNextTick) {
+  struct ZoneBack {
+    ~ZoneBack() { tzset(); }  // after TZ is put back
+  } back;
+  kivo::test::ScopedEnv start("TZ", "UTC");
+  tzset();
+  StartClock();
+  const struct {
+    const char* zone;  // nullptr: TZ unset (the system's zone file)
+    int offsetMinutes;
+  } zones[] = {{"Asia/Kathmandu", 5 * 60 + 45}, {"America/St_Johns", -(3 * 60 + 30)}, {nullptr, 0}};
+  const bool systemIsUtc = std::filesystem::equivalent("/etc/localtime", "/usr/share/zoneinfo/Etc/UTC");
+  for (const auto& z : zones) {
+    SCOPED_TRACE(z.zone ? z.zone : "unset");
+    if (z.zone)
+      ::setenv("TZ", z.zone, 1);
+    else if (systemIsUtc)
+      ::unsetenv("TZ");
+    else
+      continue;
+    frame->Tick();
+    const time_t now = frame->Host().Now();
+    std::tm expected{};
+    const time_t there = now + z.offsetMinutes * 60;
+    gmtime_r(&there, &expected);
+    const std::tm& shown = frame->Host().LocalTime();
+    // The winter offsets; the dates of the test run's clock are any.
+    if (shown.tm_isdst) continue;
+    EXPECT_EQ(shown.tm_hour * 60 + shown.tm_min, expected.tm_hour * 60 + expected.tm_min);
+  }
 }

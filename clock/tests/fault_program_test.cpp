@@ -114,10 +114,11 @@ TEST_F(FaultProgramTest, AReminderFileDeletedOrOverwrittenWhileRunningIsSurvived
   const struct {
     const char* name;
     std::function<void(const std::string& file)> spoil;
+    bool fires;  // a file that cannot be read keeps the group read before; one deleted took its rows along
   } cases[] = {
-      {"deleted", [](const std::string& file) { fs::remove(file); }},
-      {"overwritten with garbage", [&](const std::string& file) { WriteFile(file, garbage); }},
-      {"replaced by a half file", [](const std::string& file) { fs::resize_file(file, 1000); }},
+      {"deleted", [](const std::string& file) { fs::remove(file); }, false},
+      {"overwritten with garbage", [&](const std::string& file) { WriteFile(file, garbage); }, true},
+      {"replaced by a half file", [](const std::string& file) { fs::resize_file(file, 1000); }, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -131,8 +132,13 @@ TEST_F(FaultProgramTest, AReminderFileDeletedOrOverwrittenWhileRunningIsSurvived
     const std::string file = run.work / "Task.dat";
     c.spoil(file);
     const std::string spoilt = FileExists(file) ? ReadFile(file) : "";
-    ASSERT_TRUE(WaitFor([&] { return run.TipStarted(0); }, 20000)) << "the group read earlier did not fire";
-    EXPECT_EQ(BlockText(run.TipBlock(0)), wxS("照常\n(提醒时间: 14:00)"));
+    if (c.fires) {
+      ASSERT_TRUE(WaitFor([&] { return run.TipStarted(0); }, 20000)) << "the group read earlier did not fire";
+      EXPECT_EQ(BlockText(run.TipBlock(0)), wxS("照常\n(提醒时间: 14:00)"));
+    } else {
+      SleepMs(6000);  // past 14:00 for the clock, which started at 13:59:56
+      EXPECT_FALSE(run.TipStarted(0)) << "a reminder deleted with its file fired";
+    }
     SleepMs(2500);  // the load after the group, and a tick or two
     EXPECT_TRUE(clock->Running());
     EXPECT_TRUE(Ticking(window));

@@ -5,6 +5,9 @@
 #include "platform/endpoint.h"
 #include "tests/support/notification_server.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <thread>
 
 using namespace kivo::test;
@@ -64,6 +67,28 @@ TEST_F(NoticeTest, SwitchingClickThroughOnAndHidingTheClockTellTheUser) {
     EXPECT_EQ(n.replacesId, seen.empty() ? 0u : seen.back().id);
     seen = received;
   }
+}
+
+// A setting changed in the clock that cannot be written is not kept
+// silently: the user is told, the file stays as it was.
+TEST_F(NoticeTest, ASettingThatCannotBeSavedIsToldAndTheFileStays) {
+  WriteFile("KivoConfig.ini", "[选项]\n是否置顶=0\n");
+  ::chmod("KivoConfig.ini", 0444);
+  StartClock();
+  const std::string file = std::filesystem::absolute("KivoConfig.ini").string();
+  for (wxMenuItem* item : {frame->ItemTopmost(), frame->ItemFixed()}) {
+    SCOPED_TRACE(Utf8(item->GetItemLabelText()));
+    const size_t before = server.Received().size();
+    Command(item);
+    const auto received = server.Received();
+    ASSERT_EQ(received.size(), before + 1);
+    EXPECT_EQ(received.back().summary, kTitle);
+    EXPECT_EQ(received.back().body, "无法保存到文件 " + file + "，刚才的更改在时钟重新启动后不会保留。");
+  }
+  EXPECT_EQ(ReadFile("KivoConfig.ini"), "[选项]\n是否置顶=0\n");
+  ::chmod("KivoConfig.ini", 0644);
+  Command(frame->ItemTopmost());
+  EXPECT_EQ(server.Received().size(), 2u) << "a save that worked was told as failed";
 }
 
 TEST_F(NoticeTest, TitleAndTextAreCutWithoutSplittingACharacter) {

@@ -35,9 +35,12 @@ class ScriptedPrompts : public kivo::Prompts {
     messages.push_back(text);
     captions.push_back(caption);
   }
-  bool AskYesNo(const wxString& text, const wxString&) override {
+  bool AskYesNo(const wxString& text, const wxString& caption) override {
     messages.push_back(text);
-    return false;
+    questions.push_back(caption);
+    const bool yes = !answers.empty() && answers.front();
+    if (!answers.empty()) answers.pop_front();
+    return yes;
   }
   bool ChooseFile(const wxString&, const wxString&, wxString& path) override {
     if (files.empty()) return false;
@@ -48,6 +51,8 @@ class ScriptedPrompts : public kivo::Prompts {
   bool ChooseFont(const SkinFont&, SkinFont&) override { return false; }
   bool ChooseColour(const kivo::Rgba&, kivo::Rgba&) override { return false; }
   std::vector<wxString> messages, captions;
+  std::vector<wxString> questions;  // their captions
+  std::deque<bool> answers;         // No when none is left
   std::deque<wxString> files;
 };
 
@@ -175,15 +180,16 @@ class RemindDialogsTest : public ClockFixture {
 
 }  // namespace
 
-TEST_F(RemindDialogsTest, TheNewEditorStartsAtTheClocksNextMinuteWithEveryControl) {
+TEST_F(RemindDialogsTest, TheNewEditorStartsAtTheClocksNextWholeHourWithEveryControl) {
   KivoSetRemind* e = Editor(0);
+  // The next whole hour of the clock's own time, not the machine's, at
+  // creation: today, or tomorrow from 23:00 on.
   std::tm now{};
-  const time_t clockNow = frame->Host().Now();
-  localtime_r(&clockNow, &now);
+  const time_t nextHour = frame->Host().Now() + 3600;
+  localtime_r(&nextHour, &now);
   EXPECT_EQ(e->GetTitle(), wxS("添加提醒"));
-  // Read back from the clock's own time, not the machine's, at creation.
   EXPECT_EQ(Text(e, "ID_TEXTCTRL_HOUR"), wxString::Format("%d", now.tm_hour));
-  EXPECT_EQ(Text(e, "ID_TEXTCTRL_MINUTE"), wxString::Format("%d", (now.tm_min + 1) % 60));
+  EXPECT_EQ(Text(e, "ID_TEXTCTRL_MINUTE"), wxS("0"));
   EXPECT_EQ(Find<wxSpinCtrl>(e, "ID_SPINCTRL4")->GetValue(), now.tm_mday);
   EXPECT_EQ(Find<wxSpinCtrl>(e, "ID_SPINCTRL3")->GetValue(), now.tm_mday);
   EXPECT_EQ(Find<wxSpinCtrl>(e, "ID_SPINCTRL2")->GetValue(), now.tm_mon + 1);
@@ -362,6 +368,27 @@ TEST_F(RemindDialogsTest, RefusedInputsKeepTheDialogOpenAndWriteNothing) {
   }
 }
 
+TEST_F(RemindDialogsTest, AOneTimeReminderInThePastIsSavedOnlyWhenTheUserSaysSo) {
+  KivoSetRemind* e = Editor(0);
+  Type(e, "ID_TEXTCTRL3", "过去了");
+  // Today at 00:00 has always begun.
+  Type(e, "ID_TEXTCTRL_HOUR", "0");
+  Type(e, "ID_TEXTCTRL_MINUTE", "0");
+  Press(e, "wxID_OK");
+  ASSERT_EQ(prompts.questions.size(), 1u);
+  EXPECT_EQ(prompts.messages.back(), wxS("这个一次性提醒的时间已经过去，它不会再提醒。仍然保存吗？"));
+  EXPECT_EQ(prompts.questions[0], wxS("提示："));
+  EXPECT_TRUE(e->IsShown()) << "No leaves the editor open";
+  EXPECT_TRUE(Rows().empty()) << "saved without a Yes";
+
+  prompts.answers.push_back(true);
+  Press(e, "wxID_OK");
+  EXPECT_EQ(prompts.questions.size(), 2u);
+  EXPECT_EQ(e->GetReturnCode(), wxID_OK);
+  ASSERT_EQ(Rows().size(), 1u);
+  EXPECT_EQ(Rows()[0].taskTime, "00:00");
+}
+
 TEST_F(RemindDialogsTest, AFailedSaveShowsSQLitesReasonAndTheDialogStays) {
   // A trigger stands for any statement failure the file can produce.
   {
@@ -398,7 +425,8 @@ TEST_F(RemindDialogsTest, AFailedSaveShowsSQLitesReasonAndTheDialogStays) {
   KivoRemindManager* m = Manager();
   EXPECT_EQ(m->List()->GetItemCount(), 0);
   KivoSetRemind* change = Editor(3);
-  ASSERT_EQ(prompts.messages.size(), 2u);
+  // (The clock's own loader may say it once more.)
+  ASSERT_GE(prompts.messages.size(), 2u);
   for (const wxString& text : prompts.messages)
     EXPECT_TRUE(text.StartsWith("Could not open database: ")) << text;
   EXPECT_EQ(change->GetTitle(), wxS("修改提醒"));

@@ -4,14 +4,19 @@
 
 #include "clock/tests/program_run.h"
 #include "core/tip_skin.h"
+#include "tests/support/notification_server.h"
 #include "tests/support/x11_probe.h"
 #include "ui/tip_picture.h"
 
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 
 using namespace kivo::test;
@@ -59,6 +64,17 @@ class ReminderProgramTest : public ::testing::Test, protected ClockProgram {
     if (WaitFor(compare, 5000)) return true;
     ADD_FAILURE() << differing << " of " << compared << " pixels differ";
     return false;
+  }
+
+  // libfaketime's wall time from the file SetWallTime writes, in a zone
+  // (empty: none set, the system's zone file counts).
+  Environment OnWallTimeIn(const std::string& zone) const {
+    Environment env = {{"LD_PRELOAD", kFakeTimeLibrary},
+                       {"FAKETIME_TIMESTAMP_FILE", home / "faketime"},
+                       {"FAKETIME_NO_CACHE", "1"},
+                       {"FAKETIME_DONT_FAKE_MONOTONIC", "1"}};
+    if (!zone.empty()) env.push_back({"TZ", zone});
+    return env;
   }
 
   X11Probe probe;
@@ -296,4 +312,170 @@ TEST_F(ReminderProgramTest, ASnoozedReminderComesBackAcrossARestart) {
   auto clock = StartOnWallTime(WithStandIns(), At(14, 4, 57));
   ASSERT_TRUE(WaitFor([&] { return TipStarted(0); }, 20000)) << "the snoozed reminder did not come back";
   EXPECT_EQ(BlockText(TipBlock(0)), wxS("开会\n(提醒时间: 14:05)"));
+}
+
+// Runs the sqlite3 program on a file, as another program writing it would.
+int Sqlite3(const std::string& file, const std::string& sql) {
+  return std::system(("sqlite3 '" + file + "' \"" + sql + "\"").c_str());
+}
+
+// Another program writes the file: a row for the next minute, added while
+// the clock runs, fires on that minute, once; then a file put in its place
+// with the same size and modification time (a sync tool, a restore) is read.
+TEST_F(ReminderProgramTest, RowsWrittenByOtherProgramsFireOnTheNextMinute) {
+  AddRows({Row(0, "2024-03-06", "09:00", 0, 0, wxS("昨天的"))});
+  auto clock = StartOnWallTime(WithStandIns(), At(13, 59, 20));
+  ASSERT_TRUE(WaitFor([&] { return Answer("1124 1126") == "OK\n"; }, 20000));
+  SetWallTime(At(13, 59, 35));
+  SleepMs(1500);
+  const std::string task = work / "Task.dat";
+  ASSERT_EQ(Sqlite3(task, "insert into Task values(null,'0','2024-03-07','14:00','0','0','x')"), 0);
+  SetWallTime(At(13, 59, 58));
+  ASSERT_TRUE(WaitFor([&] { return TipStarted(0); }, 10000)) << "the row for the next minute did not fire";
+  EXPECT_EQ(BlockText(TipBlock(0)), wxS("x\n(提醒时间: 14:00)"));
+
+  // The same size and time, other rows.
+  const std::string copy = work / "Task.new";
+  fs::copy_file(task, copy);
+  ASSERT_EQ(Sqlite3(copy,
+                    "update Task set TaskTime='14:01', TaskContent='换过的' "
+                    "where TaskContent='x'"),
+            0);
+  struct stat old {};
+  ASSERT_EQ(stat(task.c_str(), &old), 0);
+  const timespec times[2] = {old.st_atim, old.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, copy.c_str(), times, 0), 0);
+  ASSERT_EQ(fs::file_size(copy), fs::file_size(task));
+  fs::rename(copy, task);
+  SetWallTime(At(14, 0, 58));
+  ASSERT_TRUE(WaitFor([&] { return TipStarted(1); }, 10000)) << "the file put in its place was not read";
+  EXPECT_EQ(BlockText(TipBlock(1)), wxS("换过的\n(提醒时间: 14:01)"));
+  SleepMs(2000);
+  EXPECT_FALSE(TipStarted(2)) << "a group fired twice";
+}
+
+// A pop-up program that cannot start: the texts come in a desktop notice,
+// which says why.
+TEST_F(ReminderProgramTest, APopUpThatCannotStartIsShownInANotice) {
+  NotificationServer notices;
+  ASSERT_TRUE(notices.Ready());
+  AddRows({Row(0, "2024-03-07", "14:00", 0, 0, wxS("看通知"))});
+  const std::string program = WithStandIns();
+  fs::permissions(home / "bin/KivoTip", fs::perms::owner_read | fs::perms::owner_write);
+  auto clock = StartAt(program, "2024-03-07 13:59:57");
+  std::string body;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        for (const ReceivedNotice& r : notices.Received())
+          if (r.body.find("看通知") != std::string::npos) body = r.body;
+        return !body.empty();
+      },
+      20000))
+      << "the reminder was lost";
+  EXPECT_NE(body.find("提醒窗口 KivoTip 无法启动"), std::string::npos) << body;
+  EXPECT_NE(body.find("(提醒时间: 14:00)"), std::string::npos) << body;
+  EXPECT_TRUE(clock->Running());
+}
+
+// A memory that cannot be written where it lives: kept in the user's state
+// folder, so that a restart on the same folder shows nothing twice.
+TEST_F(ReminderProgramTest, AStateFileThatCannotBeWrittenRepeatsNothingAfterARestart) {
+  AddRows({Row(1, "2024-03-01", "14:00", 1, 0, wxS("只一次"))});
+  const std::string state = work / "KivoRemind.state";
+  WriteFile(state, "seen=2024-03-07 13:59\n");
+  fs::permissions(state, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::string program = WithStandIns();
+  {
+    SetWallTime(At(13, 59, 57));
+    Environment env = OnWallTimeIn("UTC");
+    env.push_back({"XDG_STATE_HOME", home / "state"});
+    auto first = Start(program, env);
+    ASSERT_TRUE(WaitFor([&] { return TipStarted(0); }, 20000));
+    SleepMs(500);
+    first->Kill(SIGKILL);
+    first->Wait(5000);
+    EXPECT_EQ(ReadFile(state), "seen=2024-03-07 13:59\n") << "the read-only file was replaced";
+    SetWallTime(At(14, 2, 0));
+    auto second = Start(program, env);
+    ASSERT_TRUE(WaitFor([&] { return Answer("1124 1126") == "OK\n"; }, 20000));
+    SleepMs(2500);
+    EXPECT_FALSE(TipStarted(1)) << "the restart showed the reminder again";
+  }
+}
+
+// The fall-back night in New York: 01:00 to 01:59 comes twice (EDT, then
+// EST). Every reminder and the chime come once; a row added during the
+// second pass for a later minute of it comes.
+TEST_F(ReminderProgramTest, ARepeatedHourShowsEachReminderAndChimesOnce) {
+  CopyTree(DataDir() + "/Repeater", work / "Repeater");
+  AddRows({Row(1, "2024-11-01", "01:30", 1, 0, wxS("一点半"))});
+  // 2024-11-03 04:59:57 UTC is 00:59:57 EDT; 06:00 UTC is 01:00 EST.
+  const auto utc = [](int hour, int minute, int second) {
+    std::tm tm = CalendarTime(2024, 11, 3, hour, minute, second);
+    return timegm(&tm);
+  };
+  SetWallTime(utc(5, 29, 57));
+  auto clock = Start(WithStandIns(), OnWallTimeIn("America/New_York"));
+  ASSERT_TRUE(WaitFor([&] { return TipStarted(0); }, 20000)) << "01:30 EDT did not fire";
+  EXPECT_EQ(BlockText(TipBlock(0)), wxS("一点半\n(提醒时间: 01:30)"));
+
+  // Into the repeated hour: 01:00 EST does not chime again.
+  const std::string audio = home / "audio.raw";
+  SetWallTime(utc(5, 59, 57));
+  SleepMs(4000);
+  EXPECT_FALSE(fs::exists(audio) && fs::file_size(audio) > 0) << "01:00 chimed a second time";
+  // 01:30 EST: shown already.
+  SetWallTime(utc(6, 29, 57));
+  SleepMs(4000);
+  EXPECT_FALSE(TipStarted(1)) << "01:30 came twice";
+  // At 01:40 EST a row for 01:50: it comes.
+  SetWallTime(utc(6, 40, 0));
+  SleepMs(1500);
+  ASSERT_EQ(
+      Sqlite3(work / "Task.dat", "insert into Task values(null,'0','2024-11-03','01:50','0','0','后加的')"),
+      0);
+  SetWallTime(utc(6, 49, 57));
+  ASSERT_TRUE(WaitFor([&] { return TipStarted(1); }, 10000)) << "the row added in the repeated hour was lost";
+  EXPECT_EQ(BlockText(TipBlock(1)), wxS("后加的\n(提醒时间: 01:50)"));
+  // 02:00 EST chimes: the chime itself works.
+  SetWallTime(utc(6, 59, 58));
+  EXPECT_TRUE(WaitFor([&] { return fs::exists(audio) && fs::file_size(audio) > 0; }, 10000))
+      << "02:00 did not chime";
+  EXPECT_FALSE(TipStarted(2));
+  EXPECT_TRUE(clock->Running());
+}
+
+// The system's zone file replaced while the clock runs (in a mount
+// namespace of the clock's own): the reminders go by the new zone from its
+// next minute on, and the old zone's minutes do not come.
+TEST_F(ReminderProgramTest, AReplacedZoneFileMovesTheRemindersToTheNewZone) {
+  if (std::system("unshare -m --propagation private true 2>/dev/null") != 0 ||
+      std::system("command -v nsenter >/dev/null") != 0)
+    GTEST_SKIP() << "no mount namespace can be made here";
+  const std::string utc = home / "utc.zone", shanghai = home / "shanghai.zone";
+  fs::copy_file("/usr/share/zoneinfo/Etc/UTC", utc);
+  fs::copy_file("/usr/share/zoneinfo/Asia/Shanghai", shanghai);
+  AddRows({Row(1, "2024-03-01", "06:00", 1, 0, wxS("旧时区的六点")),
+           Row(1, "2024-03-01", "14:00", 1, 0, wxS("上海两点"))});
+  const std::string program = WithStandIns();
+  const std::string run = home / "zone-run.sh";
+  WriteFile(run,
+            "#!/bin/sh\nexec unshare -m --propagation private /bin/sh -c 'mount --bind \"$0\" /etc/localtime "
+            "&& exec env -u TZ \"$1\"' '" +
+                utc + "' '" + program + "'\n");
+  fs::permissions(run, fs::perms::owner_all);
+  SetWallTime(At(5, 59, 30));
+  auto clock = Start(run, OnWallTimeIn(""));
+  ASSERT_TRUE(WaitFor([&] { return Answer("1124 1126") == "OK\n"; }, 20000)) << "the clock did not start";
+  ASSERT_EQ(std::system(("nsenter -t " + std::to_string(clock->pid()) + " -m mount --bind '" + shanghai +
+                         "' /etc/localtime")
+                            .c_str()),
+            0);
+  SleepMs(1500);
+  SetWallTime(At(5, 59, 57));
+  ASSERT_TRUE(WaitFor([&] { return TipStarted(0); }, 10000)) << "nothing fired at 14:00 in the new zone";
+  EXPECT_EQ(BlockText(TipBlock(0)), wxS("上海两点\n(提醒时间: 14:00)"));
+  SleepMs(2500);
+  EXPECT_FALSE(TipStarted(1)) << "a reminder fired in the old zone";
+  EXPECT_TRUE(clock->Running());
 }

@@ -5,6 +5,7 @@
 #include "core/remind/task_store.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -46,7 +47,7 @@ class DayCollector {
     if (at < 0 || at < m_first ||
         (at > m_last && (m_ahead == 0 || (Full() && at > m_groups.rbegin()->first))))
       return;
-    m_groups[at].push_back({row.taskType, row.taskContent});
+    m_groups[at].push_back({row.taskType, row.taskContent, row.id});
     if (at > m_last && Later() > m_ahead) m_groups.erase(std::prev(m_groups.end()));
   }
 
@@ -90,15 +91,6 @@ bool CollectDay(TaskStore& store, const LocalDate& day, int first, int last, int
 }
 
 }  // namespace
-
-std::vector<DueGroup> ScanDueGroups(const std::vector<TaskRecord>& rows, const LocalDate& day,
-                                    int firstMinute, int lastMinute, int ahead) {
-  DayCollector collector(day, firstMinute, lastMinute, ahead);
-  for (const TaskRecord& row : rows) collector.Add(row);
-  std::vector<DueGroup> out;
-  collector.AppendTo(out);
-  return out;
-}
 
 DueBatch LoadDueBatch(const std::string& dbPath, MinuteStamp from, MinuteStamp now, wxString* openFailure) {
   from = std::max(from, now - ReminderEngine::kCatchUpMinutes);
@@ -176,10 +168,39 @@ MinuteStamp ParseStamp(const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+std::string FormatUtcMinute(RealMinute minute) {
+  const std::time_t t = static_cast<std::time_t>(minute * 60);
+  std::tm utc{};
+  gmtime_r(&t, &utc);
+  return FormatStamp(StampOf(utc));
+}
+
+// Local stamps of a UTC date and time are the UTC minutes themselves.
+RealMinute ParseUtcMinute(const std::string& text) {
+  return ParseStamp(text);
+}
+
+}  // namespace
+
+MinuteStamp LocalStampAt(RealMinute minute) {
+  const std::time_t t = static_cast<std::time_t>(minute * 60);
+  std::tm local{};
+  localtime_r(&t, &local);
+  return StampOf(local);
+}
+
 std::string FormatRemindState(const RemindState& state) {
   std::string text = "# KivoClock's memory of the reminders it has shown; written by the clock.\n";
   if (state.lastFired >= 0) text += "fired=" + FormatStamp(state.lastFired) + "\n";
   if (state.lastSeen >= 0) text += "seen=" + FormatStamp(state.lastSeen) + "\n";
+  if (state.seenReal >= 0) text += "seen-utc=" + FormatUtcMinute(state.seenReal) + "\n";
+  for (const auto& [at, ids] : state.done) {
+    text += "done=" + FormatStamp(at);
+    for (const int id : ids) text += " " + std::to_string(id);
+    text += "\n";
+  }
   return text;
 }
 
@@ -191,15 +212,26 @@ RemindState ParseRemindState(const std::string& text) {
     const size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
     const std::string key = line.substr(0, eq);
-    if (key == "fired") state.lastFired = ParseStamp(line.substr(eq + 1));
-    if (key == "seen") state.lastSeen = ParseStamp(line.substr(eq + 1));
+    const std::string value = line.substr(eq + 1);
+    if (key == "fired") state.lastFired = ParseStamp(value);
+    if (key == "seen") state.lastSeen = ParseStamp(value);
+    if (key == "seen-utc") state.seenReal = ParseUtcMinute(value);
+    // "YYYY-MM-DD HH:MM" and the ids after it.
+    if (key == "done" && value.size() > 16) {
+      const MinuteStamp at = ParseStamp(value.substr(0, 16));
+      std::istringstream ids(value.substr(16));
+      std::vector<int>& row = state.done[at];
+      for (long long id; ids >> id;)
+        if (id > 0 && id <= INT32_MAX) row.push_back(static_cast<int>(id));
+      if (at < 0 || row.empty()) state.done.erase(at);
+    }
   }
   return state;
 }
 
 bool ReadRemindState(const std::string& path, RemindState& state) {
   std::string text;
-  if (!ReadWholeFile(path, text, 4096)) return false;
+  if (!ReadWholeFile(path, text, 1u << 20)) return false;
   state = ParseRemindState(text);
   return true;
 }
@@ -208,39 +240,122 @@ bool WriteRemindState(const std::string& path, const RemindState& state, bool du
   return WriteFileAtomically(path, FormatRemindState(state), durable);
 }
 
-void ReminderEngine::Begin(const RemindState* saved, MinuteStamp now) {
-  m_checked = now;
+const RemindState* NewerRemindState(const RemindState* a, const RemindState* b) {
+  if (!a) return b;
+  if (!b) return a;
+  const auto key = [](const RemindState* s) {
+    return std::make_pair(s->seenReal, std::max(s->lastSeen, s->lastFired));
+  };
+  return key(b) > key(a) ? b : a;
+}
+
+bool ReminderEngine::Known(MinuteStamp from, MinuteStamp through) const {
+  return m_batch.valid && !m_stale && m_batch.from <= from && through <= m_batch.through;
+}
+
+void ReminderEngine::Begin(const RemindState* saved, RealMinute now) {
+  m_seen = now;
+  m_fired = -1;
+  m_done.clear();
   if (saved) {
     m_fired = saved->lastFired;
-    m_checked = saved->lastSeen >= 0 ? std::max(saved->lastSeen, saved->lastFired) : std::max(now, m_fired);
+    m_done = saved->done;
+    // An older clock kept only the wall clock: read in today's zone.
+    const MinuteStamp offset = m_local(now) - now;
+    if (saved->seenReal >= 0)
+      m_seen = saved->seenReal;
+    else if (saved->lastSeen >= 0)
+      m_seen = std::max(saved->lastSeen, saved->lastFired) - offset;
+    else
+      m_seen = std::max(now, m_fired - offset);
   }
   // A memory more than a day ahead came from a wrong clock; more than a day
   // behind is not caught up.
-  if (m_checked > now + kCatchUpMinutes) m_checked = now;
-  m_checked = std::max(m_checked, now - kCatchUpMinutes);
+  if (m_seen > now + kCatchUpMinutes) m_seen = now;
+  m_seen = std::max(m_seen, now - kCatchUpMinutes);
   m_batch = {};
+  m_stale = false;
   m_loadAskedAt = -1;
 }
 
-ReminderEngine::Step ReminderEngine::Advance(MinuteStamp now, bool loadRunning) {
+std::vector<ReminderEngine::Span> ReminderEngine::Crossed(RealMinute after, RealMinute now) const {
+  std::vector<Span> spans;
+  const MinuteStamp first = m_local(after), last = m_local(now);
+  // The usual case, one zone offset all along: one stretch.
+  if (last - first == now - after) return {{first, last, after, now}};
+  MinuteStamp previous = first;
+  for (RealMinute m = after + 1; m <= now; ++m) {
+    const MinuteStamp local = m_local(m);
+    if (local > previous) {
+      if (!spans.empty() && spans.back().to == previous && spans.back().realTo == m - 1 &&
+          local == previous + 1) {
+        spans.back().to = local;
+        spans.back().realTo = m;
+      } else {
+        spans.push_back({previous, local, m - 1, m});
+      }
+    }
+    previous = local;
+  }
+  return spans;
+}
+
+bool ReminderEngine::Done(MinuteStamp at, int id) const {
+  const auto found = m_done.find(at);
+  return found != m_done.end() &&
+         std::find(found->second.begin(), found->second.end(), id) != found->second.end();
+}
+
+MinuteStamp ReminderEngine::LoadFrom() const {
+  return m_local(m_seen);
+}
+
+RemindState ReminderEngine::State() const {
+  return {m_fired, m_local(m_seen), m_seen, m_done};
+}
+
+ReminderEngine::Step ReminderEngine::Advance(RealMinute now, bool loadRunning) {
   Step step;
-  if (now < m_checked - kCatchUpMinutes) {
-    m_checked = now;
-    m_batch.valid = false;
+  if (now < m_seen - kCatchUpMinutes) {
+    m_seen = now;
+    m_batch.valid = m_stale = false;
   }
-  m_checked = std::max(m_checked, now - kCatchUpMinutes);
-  if (now > m_checked && m_batch.valid && m_batch.from <= m_checked && now <= m_batch.through) {
-    for (const DueGroup& g : m_batch.groups)
-      if (g.at > m_checked && g.at <= now) step.due.push_back(g);
-    m_checked = now;
-    if (!step.due.empty()) m_fired = step.due.back().at;
+  m_seen = std::max(m_seen, now - kCatchUpMinutes);
+  const MinuteStamp localNow = m_local(now);
+  MinuteStamp needFrom = std::min(localNow, m_local(m_seen)), needThrough = localNow;
+  if (now > m_seen) {
+    const std::vector<Span> spans = Crossed(m_seen, now);
+    for (const Span& s : spans) {
+      needFrom = std::min(needFrom, s.from);
+      needThrough = std::max(needThrough, s.to);
+    }
+    if (Known(needFrom, needThrough)) {
+      for (const Span& s : spans)
+        for (const DueGroup& g : m_batch.groups) {
+          if (g.at <= s.from || g.at > s.to) continue;
+          DueGroup fire{g.at, {}, now - std::max(s.realTo - (s.to - g.at), s.realFrom + 1)};
+          for (const ScheduleEntry& e : g.entries)
+            if (!Done(g.at, e.id)) fire.entries.push_back(e);
+          if (fire.entries.empty()) continue;
+          std::vector<int>& done = m_done[g.at];
+          for (const ScheduleEntry& e : fire.entries) done.push_back(e.id);
+          m_fired = std::max(m_fired, g.at);
+          step.due.push_back(std::move(fire));
+        }
+      m_seen = now;
+      needFrom = needThrough = localNow;
+    }
   }
+  // Only what a wall clock going back could cross again.
+  const MinuteStamp keep = std::max(localNow, m_fired) - kDoneMinutes;
+  m_done.erase(m_done.begin(), m_done.lower_bound(keep));
   // The batch must know what comes after this minute; a load that failed is
   // tried again the next minute.
-  const bool known = m_batch.valid && m_batch.from <= m_checked && m_batch.through > std::max(now, m_checked);
+  const bool known = Known(needFrom, needThrough + 1);
   if (!known && !loadRunning && m_loadAskedAt != now) {
     step.load = true;
-    step.loadFrom = m_checked;
+    step.loadFrom = needFrom;
+    step.loadThrough = needThrough;
     m_loadAskedAt = now;
   }
   return step;

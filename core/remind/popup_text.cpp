@@ -3,6 +3,7 @@
 #include "core/utf16.h"
 
 #include <algorithm>
+#include <ctime>
 
 namespace kivo {
 namespace {
@@ -152,6 +153,18 @@ TaskRecord OneTimeText(const wxString& content, MinuteStamp at) {
   return row;
 }
 
+// Snoozes count real minutes: on the night the clocks go back, 30 minutes
+// from 01:40 is the second 01:10.
+MinuteStamp SnoozedMinute(const std::tm& now, int minutes) {
+  std::tm instant = now;
+  instant.tm_sec = 0;
+  std::time_t t = std::mktime(&instant);
+  t += static_cast<std::time_t>(minutes) * 60;
+  std::tm then{};
+  localtime_r(&t, &then);
+  return StampOf(then);
+}
+
 }  // namespace
 
 TaskRecord SnoozeRow(const wxString& popupText, const std::tm& now, int minutes) {
@@ -159,13 +172,14 @@ TaskRecord SnoozeRow(const wxString& popupText, const std::tm& now, int minutes)
   const int lastLine = content.Find('\n', true);
   if (lastLine != wxNOT_FOUND && content.Mid(lastLine + 1).StartsWith(wxS("(提醒时间: ")))
     content.Truncate(lastLine);
-  return OneTimeText(content, StampOf(now) + minutes);
+  return OneTimeText(content, SnoozedMinute(now, minutes));
 }
 
 std::vector<TaskRecord> SnoozeRows(const std::vector<TipGroup>& groups, const std::tm& now, int minutes) {
+  const MinuteStamp at = SnoozedMinute(now, minutes);
   std::vector<TaskRecord> rows;
   for (const TipGroup& g : groups)
-    for (const wxString& text : g.texts) rows.push_back(OneTimeText(text, StampOf(now) + minutes));
+    for (const wxString& text : g.texts) rows.push_back(OneTimeText(text, at));
   return rows;
 }
 

@@ -23,9 +23,12 @@ std::u16string BuildPopupText(const DaySchedule& group, int hour, int minute);
 
 // A run-a-program reminder found this many minutes late or less still runs;
 // one later is not started by surprise but listed in the pop-up instead.
+// Late is real time since the wall clock reached its minute (lateMinutes),
+// so one in a skipped daylight-saving hour runs at the end of the gap; only
+// a group that does not know it counts the wall clock's distance from now.
 constexpr MinuteStamp kProgramGraceMinutes = 5;
 inline bool RunsProgramsOf(const DueGroup& group, MinuteStamp now) {
-  return now - group.at <= kProgramGraceMinutes;
+  return (group.lateMinutes >= 0 ? group.lateMinutes : now - group.at) <= kProgramGraceMinutes;
 }
 
 // The pop-up for groups fired together at now (late ones caught up, in time
@@ -47,8 +50,10 @@ std::vector<TipGroup> TipGroupsOf(const std::vector<DueGroup>& groups, MinuteSta
 // The snooze choices of the pop-up, in minutes.
 constexpr int kSnoozeMinutes[] = {5, 10, 30};
 
-// The reminder that brings a pop-up's text back `minutes` after the minute
-// of now: an ordinary one-time text reminder (OnDate) whose content is the
+// The reminder that brings a pop-up's text back `minutes` of real time after
+// the minute of now (a local time as localtime_r gives it, tm_isdst included,
+// so that it names one instant also in a repeated hour), at the wall clock's
+// time then: an ordinary one-time text reminder (OnDate) whose content is the
 // text less its last line when that is a trailer "(提醒时间: ...)", so that
 // it comes back with one trailer, of its new time. id is 0 (not stored yet).
 TaskRecord SnoozeRow(const wxString& popupText, const std::tm& now, int minutes);

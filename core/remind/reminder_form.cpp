@@ -6,6 +6,7 @@
 #include "core/translate.h"
 
 #include <cstdio>
+#include <tuple>
 
 namespace kivo {
 
@@ -92,13 +93,14 @@ int StepTimeBox(TimeBox box, int value, bool up) {
 }
 
 ReminderForm NewReminderForm(const std::tm& now) {
-  return NewReminderForm(now, LocalDate::FromTm(now));
+  const LocalDate today = LocalDate::FromTm(now);
+  return NewReminderForm(now, now.tm_hour == 23 ? today.NextDay() : today);
 }
 
 ReminderForm NewReminderForm(const std::tm& now, const LocalDate& day) {
   ReminderForm form;
-  form.hour = wxString::Format("%d", now.tm_hour);
-  form.minute = wxString::Format("%d", (now.tm_min + 1) % 60);
+  form.hour = wxString::Format("%d", (now.tm_hour + 1) % 24);
+  form.minute = "0";
   form.year = form.startYear = day.year;
   form.month = form.startMonth = day.month;
   form.day = form.startDay = day.day;
@@ -217,6 +219,20 @@ FormProblem BuildTaskRecord(const ReminderForm& form, TaskRecord& row) {
   out.taskType = form.taskType;
   row = out;
   return FormProblem::None;
+}
+
+bool IsPastOneTime(const TaskRecord& row, const std::tm& now) {
+  int year, month, day, hour, minute;
+  if (row.dateType != static_cast<int>(DateType::OnDate) ||
+      !ParseTaskDate(row.taskDate.utf8_string(), year, month, day) ||
+      !ParseTaskTime(row.taskTime.utf8_string(), hour, minute))
+    return false;
+  const auto at = std::make_tuple(year, month, day, hour, minute);
+  return at <= std::make_tuple(now.tm_year + 1900, now.tm_mon + 1, now.tm_mday, now.tm_hour, now.tm_min);
+}
+
+wxString PastOneTimeQuestion() {
+  return KivoTr("这个一次性提醒的时间已经过去，它不会再提醒。仍然保存吗？");
 }
 
 }  // namespace kivo

@@ -59,12 +59,12 @@ struct ReminderForm {
   wxString arguments;
 };
 
-// A new reminder's inputs at this local time: the hour, the next minute
-// (wrapping to 0 without touching the hour), today on both date pickers and
-// today's month and day on the monthly and yearly pages.
+// A new reminder's inputs at this local time: the next whole hour, today's
+// (tomorrow's from 23:00 on) date on both date pickers and its month and day
+// on the monthly and yearly pages.
 ReminderForm NewReminderForm(const std::tm& now);
 // The same for a reminder on another day (the calendar's chosen day): that
-// day in place of today.
+// day in place of today, whatever the hour.
 ReminderForm NewReminderForm(const std::tm& now, const LocalDate& day);
 
 // Puts a stored row into the form: time, the page of its rule with that
@@ -86,5 +86,11 @@ wxString FormProblemText(FormProblem problem);
 
 // The row the inputs save (id left 0), or the first problem.
 FormProblem BuildTaskRecord(const ReminderForm& form, TaskRecord& row);
+
+// Whether a row is a one-time reminder whose minute is not after now's (the
+// clock will never show it): the editor asks before saving it.
+bool IsPastOneTime(const TaskRecord& row, const std::tm& now);
+// The question, with Yes and No, caption "提示：".
+wxString PastOneTimeQuestion();
 
 }  // namespace kivo

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -258,6 +260,18 @@ TEST_F(OptionsModelTest, SkinEditorOutcomeSavesOrReloadsAndTipEditorGetsTheChose
   KivoSkin loaded;
   loaded.Load("Default");
   EXPECT_EQ(loaded.m_elements[0].content, "edited");
+
+  // A skin that cannot be written (its region code, say) is not kept
+  // silently.
+  ::chmod(file.c_str(), 0444);
+  h.config.m_skin.m_regionCode = "cht";
+  h.calls.clear();
+  model.ClockSkinEdited(true);
+  ::chmod(file.c_str(), 0644);
+  EXPECT_EQ(h.calls, Calls{"Notice:温馨提示：无法保存到文件 "
+                           "Skin/Default/ClockSkin.xml，刚才的更改在时钟重新启动后不会保留。"});
+  loaded.Load("Default");
+  EXPECT_EQ(loaded.m_elements[0].content, "edited") << "the file stays whole";
 
   h.calls.clear();
   model.ChooseTheme("Paper");

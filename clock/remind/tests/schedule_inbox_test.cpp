@@ -113,7 +113,7 @@ TEST(ScheduleInboxTest, ConcurrentLoadsAgainstTheTickFireEveryGroupOnce) {
   std::vector<std::thread> loaders;
   for (int i = 0; i < 4; ++i) loaders.emplace_back(loader);
 
-  ReminderEngine engine;
+  ReminderEngine engine([](RealMinute m) { return m; });
   engine.Begin(nullptr, At(8, 0));
   std::vector<int> firedMinutes;
   const auto step = [&](MinuteStamp now) {
@@ -130,7 +130,7 @@ TEST(ScheduleInboxTest, ConcurrentLoadsAgainstTheTickFireEveryGroupOnce) {
     }
     if (!s.load) return;
     std::unique_lock<std::mutex> lock(queue);
-    for (int k = 0; k < 3; ++k) pending.push_back({inbox.StartLoad(), s.loadFrom, now});
+    for (int k = 0; k < 3; ++k) pending.push_back({inbox.StartLoad(), s.loadFrom, s.loadThrough});
     changed.notify_all();
     ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return !inbox.Loading(); }))
         << "no load landed";

@@ -1,5 +1,7 @@
 #include "core/remind/day_schedule.h"
 
+#include "core/remind/due_groups.h"
+
 #include "core/remind/task_store.h"
 #include "tests/support/test_support.h"
 
@@ -14,6 +16,13 @@ namespace {
 
 std::tm At(int year, int month, int day, int hour, int minute, int second = 0) {
   return kivo::test::CalendarTime(year, month, day, hour, minute, second);
+}
+
+// The next group as the clock's dialogs see it after a load at now: the
+// first due after now's minute.
+DaySchedule NextAt(const std::string& file, const std::tm& now, wxString* failure = nullptr) {
+  const MinuteStamp at = StampOf(now);
+  return NextGroupOf(LoadDueBatch(file, at, at, failure), at);
 }
 
 std::vector<wxString> Contents(const DaySchedule& s) {
@@ -40,33 +49,32 @@ class DayScheduleTest : public ::testing::Test {
     ASSERT_TRUE(store.InsertTask(r)) << store.LastError();
   }
 
-  // Runs the clock's per-minute work from one minute to another, as the
-  // window does it, and lists the groups fired: "yyyy-mm-dd hh:mm a,b".
+  // Runs the clock's engine from one minute to another, minute by minute
+  // (the zone is UTC), loads run at once, and lists the groups fired:
+  // "yyyy-mm-dd hh:mm a,b".
   std::vector<std::string> RunMinutes(const std::tm& first, const std::tm& last) {
     std::tm tm = first;
-    time_t t = timegm(&tm);
+    const RealMinute start = timegm(&tm) / 60;
     tm = last;
-    const time_t end = timegm(&tm);
-    gmtime_r(&t, &tm);
-    DaySchedule schedule = LoadDaySchedule(file, tm);
+    const RealMinute end = timegm(&tm) / 60;
+    ReminderEngine engine([](RealMinute m) { return m; });
+    engine.Begin(nullptr, start);
     std::vector<std::string> fired;
-    for (t += 60; t <= end; t += 60) {
-      gmtime_r(&t, &tm);
-      switch (NextScheduleStep(schedule, tm)) {
-        case ScheduleStep::Fire: {
-          char stamp[32];
-          std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M ", &tm);
-          std::string line = stamp;
-          for (const auto& e : schedule.entries) line += e.content.utf8_string() + ",";
-          fired.push_back(line.substr(0, line.size() - 1));
-          schedule = LoadDaySchedule(file, tm);
-          break;
-        }
-        case ScheduleStep::Reload:
-          schedule = LoadDaySchedule(file, tm);
-          break;
-        case ScheduleStep::Idle:
-          break;
+    for (RealMinute m = start; m <= end; ++m) {
+      ReminderEngine::Step step = engine.Advance(m, false);
+      if (step.load) {
+        engine.Install(LoadDueBatch(file, step.loadFrom, step.loadThrough));
+        const ReminderEngine::Step again = engine.Advance(m, false);
+        step.due.insert(step.due.end(), again.due.begin(), again.due.end());
+      }
+      for (const DueGroup& g : step.due) {
+        const time_t t = g.at * 60;
+        gmtime_r(&t, &tm);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M ", &tm);
+        std::string line = stamp;
+        for (const auto& e : g.entries) line += e.content.utf8_string() + ",";
+        fired.push_back(line.substr(0, line.size() - 1));
       }
     }
     return fired;
@@ -89,13 +97,12 @@ TEST_F(DayScheduleTest, TheGroupIsTheFirstDueMinuteAfterNow) {
   Add("08:45", "a");
   Add("09:00", "later");
   Add("08:45", "b");
-  const DaySchedule s = LoadDaySchedule(file, At(2024, 3, 7, 8, 30, 20));
+  const DaySchedule s = NextAt(file, At(2024, 3, 7, 8, 30, 20));
   EXPECT_EQ(s.hour, 8);
   EXPECT_EQ(s.minute, 45);
   EXPECT_EQ(Contents(s), std::vector<wxString>({"a", "b"}));
   EXPECT_EQ(s.textCount, 2);
   EXPECT_EQ(s.date, (LocalDate{2024, 3, 7}));
-  EXPECT_EQ(s.loadedOn, (LocalDate{2024, 3, 7}));
 }
 
 TEST_F(DayScheduleTest, OnlyDueRowsJoinAndEveryTypeIsKept) {
@@ -104,7 +111,7 @@ TEST_F(DayScheduleTest, OnlyDueRowsJoinAndEveryTypeIsKept) {
   Add("10:00", "\"/bin/true\"", DateType::EveryNDays, "", 1, TaskType::RunProgram);
   Add("10:00", "odd type", DateType::EveryNDays, "", 1, static_cast<TaskType>(7));
   Add("11:00", "later");
-  const DaySchedule s = LoadDaySchedule(file, At(2024, 3, 7, 9, 0));
+  const DaySchedule s = NextAt(file, At(2024, 3, 7, 9, 0));
   EXPECT_EQ(std::make_pair(s.hour, s.minute), std::make_pair(10, 0));
   EXPECT_EQ(Contents(s), std::vector<wxString>({"text", "\"/bin/true\"", "odd type"}));
   ASSERT_EQ(s.entries.size(), 3u);
@@ -129,37 +136,10 @@ TEST_F(DayScheduleTest, TimesCountAsReadNotAsSorted) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.content);
-    const DaySchedule s = LoadDaySchedule(file, c.now);
+    const DaySchedule s = NextAt(file, c.now);
     EXPECT_EQ(std::make_pair(s.hour, s.minute), std::make_pair(c.hour, c.minute));
     EXPECT_EQ(s.date, c.date);
     EXPECT_EQ(Contents(s), std::vector<wxString>({c.content}));
-  }
-}
-
-TEST_F(DayScheduleTest, WhatToDoOnEachMinute) {
-  Add("07:00", "morning", DateType::OnDate, "2024-03-07");
-  Add("10:00", "ten", DateType::OnDate, "2024-03-07");
-  const DaySchedule group = LoadDaySchedule(file, At(2024, 3, 7, 9, 0));
-  const DaySchedule none = LoadDaySchedule(file, At(2024, 3, 7, 10, 0));
-  ASSERT_EQ(group.entries.size(), 1u);
-  ASSERT_TRUE(none.entries.empty());
-  const struct {
-    const char* name;
-    const DaySchedule& schedule;
-    std::tm tick;
-    ScheduleStep step;
-  } cases[] = {
-      {"group ahead", group, At(2024, 3, 7, 9, 59), ScheduleStep::Reload},
-      {"group's minute", group, At(2024, 3, 7, 10, 0, 1), ScheduleStep::Fire},
-      {"minute missed in sleep", group, At(2024, 3, 7, 10, 7), ScheduleStep::Reload},
-      {"same time a day later", group, At(2024, 3, 8, 10, 0), ScheduleStep::Reload},
-      {"nothing left today", none, At(2024, 3, 7, 23, 59), ScheduleStep::Idle},
-      {"a new day", none, At(2024, 3, 8, 0, 0), ScheduleStep::Reload},
-      {"never loaded", DaySchedule{}, At(2024, 3, 7, 9, 0), ScheduleStep::Reload},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(NextScheduleStep(c.schedule, c.tick), c.step);
   }
 }
 
@@ -206,7 +186,7 @@ TEST_F(DayScheduleTest, DayCountsIgnoreDaylightSavingChanges) {
     std::tm now{};
     localtime_r(&t, &now);
     ASSERT_EQ(now.tm_mday, c.day);
-    const DaySchedule s = LoadDaySchedule(file, now);
+    const DaySchedule s = NextAt(file, now);
     EXPECT_EQ(Contents(s), c.group);
     if (!c.group.empty()) {
       EXPECT_EQ(s.date, c.date);
@@ -217,14 +197,13 @@ TEST_F(DayScheduleTest, DayCountsIgnoreDaylightSavingChanges) {
 TEST_F(DayScheduleTest, FailedLoadsGiveAnEmptySchedule) {
   WriteFile(file, std::string(2048, 'J'));
   wxString failure = "stale";
-  const DaySchedule junk = LoadDaySchedule(file, At(2024, 3, 7, 9, 0), &failure);
-  EXPECT_TRUE(junk.entries.empty());
+  const DueBatch junk =
+      LoadDueBatch(file, StampOf(At(2024, 3, 7, 9, 0)), StampOf(At(2024, 3, 7, 9, 0)), &failure);
+  EXPECT_FALSE(junk.valid) << "a failed query is tried again";
+  EXPECT_TRUE(junk.groups.empty());
   EXPECT_TRUE(failure.empty());
-  EXPECT_EQ(NextScheduleStep(junk, At(2024, 3, 7, 9, 1)), ScheduleStep::Reload)
-      << "a failed query is tried again";
 
-  const DaySchedule nowhere = LoadDaySchedule(dir / "missing/Task.dat", At(2024, 3, 7, 9, 0), &failure);
+  const DaySchedule nowhere = NextAt(dir / "missing/Task.dat", At(2024, 3, 7, 9, 0), &failure);
   EXPECT_TRUE(nowhere.entries.empty());
   EXPECT_TRUE(failure.StartsWith("Could not open database: ")) << failure;
-  EXPECT_EQ(NextScheduleStep(nowhere, At(2024, 3, 7, 9, 1)), ScheduleStep::Idle) << "no message every minute";
 }

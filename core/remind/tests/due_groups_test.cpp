@@ -6,6 +6,9 @@
 #include "core/utf16.h"
 #include "tests/support/test_support.h"
 
+#include <filesystem>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace kivo;
@@ -48,6 +51,19 @@ TaskRecord Row(const char* time, const char* content, DateType rule = DateType::
   return r;
 }
 
+// The wall clock of these tests: UTC, real minutes are local minutes.
+MinuteStamp Utc(RealMinute m) {
+  return m;
+}
+
+// A state file as an older clock wrote it: the wall clock only.
+RemindState Legacy(MinuteStamp fired, MinuteStamp seen) {
+  RemindState s;
+  s.lastFired = fired;
+  s.lastSeen = seen;
+  return s;
+}
+
 class DueGroupsTest : public ::testing::Test {
  protected:
   TempDir dir;
@@ -73,64 +89,41 @@ TEST(DueGroups, StampsAreLocalCalendarMinutes) {
   EXPECT_EQ(StampOf(tm), At(7, 14, 5));
 }
 
-TEST(DueGroups, ScanFindsEveryGroupOfTheRangeAndTheNextOnes) {
-  const std::vector<TaskRecord> rows = {
-      Row("08:00", "a"),
-      Row("08:30", "b"),
-      Row("8:31", "odd"),
-      Row("08:30", "b2"),
-      Row("09:00", "c"),
-      Row("10:00", "d"),
-      Row("09:00", "not today", DateType::OnDate, "2024-03-08"),
-      Row("xx", "junk"),
-  };
-  const struct {
-    int first, last, ahead;
-    std::vector<std::string> groups;
-  } cases[] = {
-      {0,
-       1439,
-       0,
-       {"03-07 08:00 a,", "03-07 08:30 b,b2,", "03-07 08:31 odd,", "03-07 09:00 c,", "03-07 10:00 d,"}},
-      {481, 510, 0, {"03-07 08:30 b,b2,"}},
-      {481, 510, 1, {"03-07 08:30 b,b2,", "03-07 08:31 odd,"}},
-      {0, -1, 1, {"03-07 08:00 a,"}},
-      {541, 541, 2, {"03-07 10:00 d,"}},
-      {601, 1439, 1, {}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.first) + ".." + std::to_string(c.last) + " +" + std::to_string(c.ahead));
-    EXPECT_EQ(Describe(ScanDueGroups(rows, {2024, 3, 7}, c.first, c.last, c.ahead)), c.groups);
-  }
-}
-
 TEST_F(DueGroupsTest, ABatchHoldsTheWindowAndTheNextGroup) {
+  // Rows of one minute join in the order read, whatever lies between them;
+  // a time without a leading zero counts as read, one that does not read
+  // never.
   Add({Row("00:00", "零点"), Row("08:30", "早"), Row("8:45", "odd"), Row("12:00", "午"), Row("23:59", "晚"),
-       Row("13:00", "只在七号", DateType::OnDate, "2024-03-07")});
+       Row("13:00", "只在七号", DateType::OnDate, "2024-03-07"), Row("xx", "junk"),
+       Row("13:00", "不在这两天", DateType::OnDate, "2024-03-09"), Row("08:30", "早二")});
   const struct {
     const char* name;
     MinuteStamp from, now;
     MinuteStamp through;
     std::vector<std::string> groups;
   } cases[] = {
-      {"one minute on", At(7, 8, 29), At(7, 8, 30), At(7, 8, 45), {"03-07 08:30 早,", "03-07 08:45 odd,"}},
+      {"one minute on",
+       At(7, 8, 29),
+       At(7, 8, 30),
+       At(7, 8, 45),
+       {"03-07 08:30 早,早二,", "03-07 08:45 odd,"}},
       {"nothing due, next ahead", At(7, 8, 30), At(7, 8, 31), At(7, 8, 45), {"03-07 08:45 odd,"}},
       {"a jump over several",
        At(7, 8, 0),
        At(7, 13, 0),
        At(7, 23, 59),
-       {"03-07 08:30 早,", "03-07 08:45 odd,", "03-07 12:00 午,", "03-07 13:00 只在七号,",
+       {"03-07 08:30 早,早二,", "03-07 08:45 odd,", "03-07 12:00 午,", "03-07 13:00 只在七号,",
         "03-07 23:59 晚,"}},
       {"over midnight",
        At(7, 23, 58),
        At(8, 0, 5),
        At(8, 8, 30),
-       {"03-07 23:59 晚,", "03-08 00:00 零点,", "03-08 08:30 早,"}},
+       {"03-07 23:59 晚,", "03-08 00:00 零点,", "03-08 08:30 早,早二,"}},
       {"at most a day back",
        At(1, 0, 0),
        At(8, 12, 0),
        At(8, 23, 59),
-       {"03-07 13:00 只在七号,", "03-07 23:59 晚,", "03-08 00:00 零点,", "03-08 08:30 早,",
+       {"03-07 13:00 只在七号,", "03-07 23:59 晚,", "03-08 00:00 零点,", "03-08 08:30 早,早二,",
         "03-08 08:45 odd,", "03-08 12:00 午,", "03-08 23:59 晚,"}},
       {"last group of the day: tomorrow's first",
        At(7, 23, 58),
@@ -228,7 +221,7 @@ TEST_F(DueGroupsTest, EveryGroupFiresOnceWhateverTheClockDoes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ReminderEngine engine;
+    ReminderEngine engine(Utc);
     engine.Begin(c.saved, c.start);
     bool running = false;
     MinuteStamp loadFrom = 0;
@@ -238,7 +231,7 @@ TEST_F(DueGroupsTest, EveryGroupFiresOnceWhateverTheClockDoes) {
       for (int round = 0; s.load && round < 3; ++round) {
         fired.insert(fired.end(), s.due.begin(), s.due.end());
         loadFrom = s.loadFrom;
-        DueBatch b = locked ? DueBatch{} : LoadDueBatch(file, loadFrom, now);
+        DueBatch b = locked ? DueBatch{} : LoadDueBatch(file, loadFrom, s.loadThrough);
         engine.Install(std::move(b));
         s = engine.Advance(now, running);
       }
@@ -255,48 +248,199 @@ TEST_F(DueGroupsTest, EveryGroupFiresOnceWhateverTheClockDoes) {
   }
 }
 
+// A zone's own rules: minutes before `change` (real) read with offset
+// `before`, from it on with `after` (a daylight-saving change).
+LocalClock Rules(RealMinute change, MinuteStamp before, MinuteStamp after) {
+  return [=](RealMinute m) { return m + (m < change ? before : after); };
+}
+
+// Daylight-saving nights and changes of zone, minute by minute of real time:
+// each group fires once, when the wall clock reaches it going forward, and a
+// row added during a repeated hour for a later minute of it comes. A change
+// of zone (the user picks another, a laptop travels) replaces the rules for
+// all times, the past ones included, from the minute it is made.
+TEST_F(DueGroupsTest, ZonesAndDaylightSavingNeitherRepeatNorLoseAGroup) {
+  Add({Row("01:30", "半"), Row("01:50", "五十"),
+       Row("02:30", "\"/bin/backup\"", DateType::EveryNDays, "", 1, TaskType::RunProgram),
+       Row("03:00", "三点"), Row("10:00", "十点"), Row("12:00", "中午"), Row("14:05", "下午")});
+  // 2024-03-07 06:00 UTC as a real minute.
+  const RealMinute base = At(7, 6, 0);
+  const struct {
+    const char* name;
+    LocalClock rules;
+    RealMinute first, last;  // the real minutes walked
+    RealMinute zoneAt;       // the zone changes to a fixed offset at this real minute (0: never)
+    MinuteStamp zoneOffset;
+    RealMinute addAt;                // a row "01:50 后加" is added at this real minute (0: none)
+    std::vector<std::string> fired;  // "03-07 01:30 半," per group, in firing order
+  } cases[] = {
+      {"a repeated hour (New York, fall back at 06:00 UTC)",
+       Rules(base, -240, -300),
+       base - 40,
+       base + 95,
+       0,
+       0,
+       base + 45,
+       {"03-07 01:30 半,", "03-07 01:50 五十,", "03-07 01:50 后加,", "03-07 02:30 \"/bin/backup\","}},
+      {"a skipped hour (New York, spring forward at 07:00 UTC)",
+       Rules(base + 60, -300, -240),
+       base + 52,
+       base + 62,
+       0,
+       0,
+       0,
+       {"03-07 02:30 \"/bin/backup\",", "03-07 03:00 三点,"}},
+      {"a zone further east: only what the new zone reaches now",
+       Rules(0, 0, 0),
+       base,
+       base + 10,
+       base + 5,
+       480,
+       0,
+       {"03-07 14:05 下午,"}},
+      {"a zone further west: fired minutes do not come again",
+       Rules(0, 60, 60),
+       base + 3 * 60 - 10,
+       base + 14 * 60 + 15,
+       base + 3 * 60 + 5,
+       -480,
+       0,
+       {"03-07 10:00 十点,", "03-07 01:30 半,", "03-07 01:50 五十,", "03-07 02:30 \"/bin/backup\",",
+        "03-07 03:00 三点,", "03-07 12:00 中午,"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir here;
+    const std::string store = here / "Task.dat";
+    std::filesystem::copy_file(file, store);
+    bool moved = false;
+    const LocalClock clock = [&](RealMinute m) { return moved ? m + c.zoneOffset : c.rules(m); };
+    ReminderEngine engine(clock);
+    engine.Begin(nullptr, c.first);
+    std::vector<std::string> fired;
+    bool runs = true;
+    for (RealMinute m = c.first; m <= c.last; ++m) {
+      moved = c.zoneAt && m >= c.zoneAt;
+      if (m == c.addAt) {
+        TaskStore(store).InsertTask(Row("01:50", "后加"));
+        engine.Invalidate();
+      }
+      std::vector<DueGroup> due;
+      ReminderEngine::Step s = engine.Advance(m, false);
+      for (int round = 0; round < 3; ++round) {
+        due.insert(due.end(), s.due.begin(), s.due.end());
+        if (!s.load) break;
+        engine.Install(LoadDueBatch(store, s.loadFrom, s.loadThrough));
+        s = engine.Advance(m, false);
+      }
+      for (const DueGroup& g : due) {
+        fired.push_back(Describe({g}).front());
+        if (MinuteOfDay(g.at) == 150) runs = runs && RunsProgramsOf(g, clock(m));
+      }
+    }
+    EXPECT_EQ(fired, c.fired);
+    EXPECT_TRUE(runs) << "a program's lateness counted by the wall clock";
+  }
+}
+
+// The file changed after the last load: the minute is checked against what
+// it holds now; one that cannot be read leaves what was read before in force.
+TEST_F(DueGroupsTest, AChangedFileIsReadBeforeItsMinuteIsChecked) {
+  Add({Row("14:00", "A")});
+  const struct {
+    const char* name;
+    std::function<DueBatch()> reread;  // the load after the change
+    std::vector<std::string> fired;
+  } cases[] = {
+      {"a row added for the next minute",
+       [&] {
+         TempDir other;
+         std::filesystem::copy_file(file, other / "Task.dat");
+         TaskStore(other / "Task.dat").InsertTask(Row("14:00", "B"));
+         return LoadDueBatch(other / "Task.dat", At(7, 13, 59), At(7, 14, 0));
+       },
+       {"03-07 14:00 A,B,"}},
+      {"the rows deleted", [&] { return LoadDueBatch(dir / "none.dat", At(7, 13, 59), At(7, 14, 0)); }, {}},
+      {"a file that cannot be read", [] { return DueBatch{}; }, {"03-07 14:00 A,"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReminderEngine engine(Utc);
+    engine.Begin(nullptr, At(7, 13, 59));
+    ReminderEngine::Step s = engine.Advance(At(7, 13, 59), false);
+    ASSERT_TRUE(s.load);
+    engine.Install(LoadDueBatch(file, s.loadFrom, s.loadThrough));
+    engine.Invalidate();
+    s = engine.Advance(At(7, 14, 0), false);
+    EXPECT_TRUE(s.due.empty()) << "fired from what the file held before";
+    ASSERT_TRUE(s.load);
+    EXPECT_TRUE(engine.Stale());
+    engine.Install(c.reread());
+    std::vector<std::string> fired;
+    for (const DueGroup& g : engine.Advance(At(7, 14, 0), false).due) fired.push_back(Describe({g}).front());
+    EXPECT_EQ(fired, c.fired);
+  }
+}
+
 TEST_F(DueGroupsTest, ARestartCatchesUpWhatWasMissedOnceAndAFirstStartNothing) {
   Add({Row("14:00", "A"), Row("15:00", "B"), Row("16:00", "C")});
   const struct {
     const char* name;
     bool hasState;
-    RemindState saved;
+    std::pair<MinuteStamp, MinuteStamp> saved;  // fired, seen, as an older clock wrote them
     MinuteStamp now;
     std::vector<std::string> fired;
   } cases[] = {
-      {"first start", false, {}, At(7, 16, 30), {}},
-      {"a state file without a stamp", true, {-1, -1}, At(7, 16, 30), {}},
-      {"off since 14:30", true, {At(7, 14, 0), At(7, 14, 30)}, At(7, 16, 30), {"03-07 15:00", "03-07 16:00"}},
-      {"fired written, stamp lost", true, {At(7, 15, 0), At(7, 14, 30)}, At(7, 16, 30), {"03-07 16:00"}},
+      {"first start", false, {-1, -1}, At(7, 16, 30), {}},
+      {"a state file without a stamp",
+       true,
+       std::make_pair<MinuteStamp, MinuteStamp>(-1, -1),
+       At(7, 16, 30),
+       {}},
+      {"off since 14:30",
+       true,
+       std::make_pair<MinuteStamp, MinuteStamp>(At(7, 14, 0), At(7, 14, 30)),
+       At(7, 16, 30),
+       {"03-07 15:00", "03-07 16:00"}},
+      {"fired written, stamp lost",
+       true,
+       std::make_pair<MinuteStamp, MinuteStamp>(At(7, 15, 0), At(7, 14, 30)),
+       At(7, 16, 30),
+       {"03-07 16:00"}},
       {"off for three days",
        true,
-       {-1, At(4, 10, 0)},
+       std::make_pair<MinuteStamp, MinuteStamp>(-1, At(4, 10, 0)),
        At(7, 14, 30),
        {"03-06 15:00", "03-06 16:00", "03-07 14:00"}},
-      {"started with the clock behind", true, {At(7, 16, 0), At(7, 16, 0)}, At(7, 15, 30), {}},
+      {"started with the clock behind",
+       true,
+       std::make_pair<MinuteStamp, MinuteStamp>(At(7, 16, 0), At(7, 16, 0)),
+       At(7, 15, 30),
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ReminderEngine engine;
-    engine.Begin(c.hasState ? &c.saved : nullptr, c.now);
+    ReminderEngine engine(Utc);
+    const RemindState saved = Legacy(c.saved.first, c.saved.second);
+    engine.Begin(c.hasState ? &saved : nullptr, c.now);
     ReminderEngine::Step s = engine.Advance(c.now, false);
     ASSERT_TRUE(s.load);
-    engine.Install(LoadDueBatch(file, s.loadFrom, c.now));
+    engine.Install(LoadDueBatch(file, s.loadFrom, s.loadThrough));
     std::vector<std::string> times;
     for (const DueGroup& g : engine.Advance(c.now, false).due) times.push_back(Text(g.at));
     EXPECT_EQ(times, c.fired);
     // What the state file then holds brings nothing back a second time.
     const RemindState after = ParseRemindState(FormatRemindState(engine.State()));
-    ReminderEngine again;
+    ReminderEngine again(Utc);
     again.Begin(&after, c.now);
     s = again.Advance(c.now, false);
-    again.Install(LoadDueBatch(file, s.loadFrom, c.now));
+    again.Install(LoadDueBatch(file, s.loadFrom, s.loadThrough));
     EXPECT_TRUE(again.Advance(c.now, false).due.empty()) << "shown twice";
   }
 }
 
 TEST_F(DueGroupsTest, TheStateFileReadsBackAndToleratesJunk) {
-  const RemindState state{At(7, 14, 0), At(7, 14, 5)};
+  const RemindState state = Legacy(At(7, 14, 0), At(7, 14, 5));
   const std::string path = dir / "KivoRemind.state";
   ASSERT_TRUE(WriteRemindState(path, state, false));
   RemindState read;
@@ -418,5 +562,34 @@ TEST(Snooze, TheRowBringsTheTextBackMinutesLater) {
     ASSERT_TRUE(ParseTaskDate(c.date, day.year, day.month, day.day));
     EXPECT_TRUE(IsDueOn(r, day));
     EXPECT_FALSE(IsDueOn(r, day.NextDay()));
+  }
+}
+
+// Snooze counts real minutes: at 01:40 EDT on the fall-back night, 30
+// minutes on is 01:10 EST, not 02:10; on the spring night, 01:50 EST and 30
+// minutes is 03:20 EDT.
+TEST(Snooze, MinutesAreRealTimeAcrossDaylightSavingChanges) {
+  struct ZoneBack {
+    ~ZoneBack() { tzset(); }  // after TZ is put back
+  } back;
+  ScopedEnv zone("TZ", "America/New_York");
+  tzset();
+  const struct {
+    const char* name;
+    int month, day, hour, minute;  // UTC
+    const char *date, *time;
+  } cases[] = {
+      {"fall back", 11, 3, 5, 40, "2024-11-03", "01:10"},
+      {"spring forward", 3, 10, 6, 50, "2024-03-10", "03:20"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::tm utc = CalendarTime(2024, c.month, c.day, c.hour, c.minute, 20);
+    const time_t t = timegm(&utc);
+    std::tm now{};
+    localtime_r(&t, &now);
+    const TaskRecord r = SnoozeRow(wxS("开会\n(提醒时间: 01:40)"), now, 30);
+    EXPECT_EQ(r.taskDate, c.date);
+    EXPECT_EQ(r.taskTime, c.time);
   }
 }

@@ -127,34 +127,70 @@ TEST(TimeBoxValueTest, ReadsTheLeadingNumber) {
   }
 }
 
-TEST(NewReminderFormTest, StartsAtTheNextMinuteOfToday) {
+TEST(NewReminderFormTest, StartsAtTheNextWholeHourTodayOrTomorrow) {
   const struct {
     std::tm now;
     const char* hour;
-    const char* minute;
-  } rows[] = {{At(2024, 1, 31, 10, 59), "10", "0"},
-              {At(2024, 1, 31, 23, 15), "23", "16"},
-              {At(2024, 1, 31, 0, 0), "0", "1"}};
+    int year, month, day;
+  } rows[] = {{At(2024, 1, 31, 17, 59), "18", 2024, 1, 31},
+              {At(2024, 1, 31, 10, 0), "11", 2024, 1, 31},
+              {At(2024, 1, 31, 0, 0), "1", 2024, 1, 31},
+              {At(2024, 1, 31, 23, 15), "0", 2024, 2, 1},
+              {At(2024, 12, 31, 23, 0), "0", 2025, 1, 1}};
   for (const auto& r : rows) {
-    SCOPED_TRACE(r.hour);
+    SCOPED_TRACE(std::to_string(r.now.tm_mon + 1) + "-" + std::to_string(r.now.tm_mday) + " " +
+                 std::to_string(r.now.tm_hour) + ":" + std::to_string(r.now.tm_min));
     const ReminderForm f = NewReminderForm(r.now);
     EXPECT_EQ(f.hour, r.hour);
-    EXPECT_EQ(f.minute, r.minute);
+    EXPECT_EQ(f.minute, "0");
     EXPECT_EQ(f.page, 0);
-    EXPECT_EQ(f.year, 2024);
-    EXPECT_EQ(f.month, 1);
-    EXPECT_EQ(f.day, 31);
-    EXPECT_EQ(f.startDay, 31);
-    EXPECT_EQ(f.monthDay, 31);
-    EXPECT_EQ(f.yearMonth, 1);
-    EXPECT_EQ(f.yearDay, 31);
+    EXPECT_EQ(std::tie(f.year, f.month, f.day), std::tie(r.year, r.month, r.day));
+    EXPECT_EQ(f.startDay, r.day);
+    EXPECT_EQ(f.monthDay, r.day);
+    EXPECT_EQ(f.yearMonth, r.month);
+    EXPECT_EQ(f.yearDay, r.day);
     EXPECT_EQ(f.taskType, 0);
+    // Saved as it stands, it comes.
+    TaskRecord row;
+    ReminderForm filled = f;
+    filled.message = "x";
+    ASSERT_EQ(BuildTaskRecord(filled, row), FormProblem::None);
+    EXPECT_FALSE(IsPastOneTime(row, r.now));
   }
 }
 
+TEST(PastOneTimeTest, OnlyAOneTimeReminderWhoseMinuteHasBegunIsAskedAbout) {
+  const std::tm now = At(2024, 3, 7, 17, 59);
+  const auto row = [](DateType rule, const char* date, const char* time) {
+    TaskRecord r;
+    r.dateType = static_cast<int>(rule);
+    r.taskDate = date;
+    r.taskTime = time;
+    return r;
+  };
+  const struct {
+    const char* name;
+    TaskRecord row;
+    bool past;
+  } rows[] = {
+      {"an hour ago", row(DateType::OnDate, "2024-03-07", "17:00"), true},
+      {"this very minute", row(DateType::OnDate, "2024-03-07", "17:59"), true},
+      {"yesterday, later in the day", row(DateType::OnDate, "2024-03-06", "20:00"), true},
+      {"the next minute", row(DateType::OnDate, "2024-03-07", "18:00"), false},
+      {"tomorrow, earlier in the day", row(DateType::OnDate, "2024-03-08", "08:00"), false},
+      {"every day", row(DateType::EveryNDays, "2024-03-07", "17:00"), false},
+      {"yearly, of a past year", row(DateType::Yearly, "2009-3-7", "17:00"), false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(IsPastOneTime(r.row, now), r.past);
+  }
+  EXPECT_EQ(PastOneTimeQuestion(), wxS("这个一次性提醒的时间已经过去，它不会再提醒。仍然保存吗？"));
+}
+
 TEST(NewReminderFormTest, AChosenDayTakesTodaysPlaceOnEveryPage) {
-  // Chosen in the calendar: the time is still the clock's next minute.
-  ReminderForm f = NewReminderForm(At(2024, 1, 31, 23, 59), LocalDate{2025, 2, 28});
+  // Chosen in the calendar: the time is still the clock's next whole hour.
+  ReminderForm f = NewReminderForm(At(2024, 1, 31, 22, 59), LocalDate{2025, 2, 28});
   EXPECT_EQ(f.hour, "23");
   EXPECT_EQ(f.minute, "0");
   EXPECT_EQ(std::tie(f.year, f.month, f.day), std::make_tuple(2025, 2, 28));
@@ -182,31 +218,31 @@ TEST(BuildTaskRecordTest, SavesTheRowOfEachPage) {
     int taskType;
     wxString content;
   } rows[] = {
-      {"on date", base, 0, "2009-03-07", "08:05", 0, 0, "it's time"},
+      {"on date", base, 0, "2009-03-07", "09:00", 0, 0, "it's time"},
       {"every 3 days",
        with([](ReminderForm& f) { f.page = 1, f.startMonth = 12, f.startDay = 1, f.everyDays = 3; }), 1,
-       "2009-12-01", "08:05", 3, 0, "it's time"},
+       "2009-12-01", "09:00", 3, 0, "it's time"},
       {"workdays", with([](ReminderForm& f) {
          f.page = 2;
          for (int d = 1; d <= 5; ++d) f.weekdays[d] = true;
        }),
-       2, "2009-03-07", "08:05", 111110, 0, "it's time"},
+       2, "2009-03-07", "09:00", 111110, 0, "it's time"},
       {"weekend", with([](ReminderForm& f) { f.page = 2, f.weekdays[0] = f.weekdays[6] = true; }), 2,
-       "2009-03-07", "08:05", 1000001, 0, "it's time"},
-      {"monthly", with([](ReminderForm& f) { f.page = 3, f.monthDay = 31; }), 3, "2009-03-07", "08:05", 31, 0,
+       "2009-03-07", "09:00", 1000001, 0, "it's time"},
+      {"monthly", with([](ReminderForm& f) { f.page = 3, f.monthDay = 31; }), 3, "2009-03-07", "09:00", 31, 0,
        "it's time"},
       {"yearly", with([](ReminderForm& f) { f.page = 4, f.yearMonth = 2, f.yearDay = 9; }), 4, "2009-2-9",
-       "08:05", 0, 0, "it's time"},
+       "09:00", 0, 0, "it's time"},
       {"program with arguments",
        with([](ReminderForm& f) { f.taskType = 1, f.program = "/usr/bin/xterm", f.arguments = "-e top"; }), 0,
-       "2009-03-07", "08:05", 0, 1, "\"/usr/bin/xterm\" -e top"},
+       "2009-03-07", "09:00", 0, 1, "\"/usr/bin/xterm\" -e top"},
       {"program alone", with([](ReminderForm& f) { f.taskType = 1, f.program = "/opt/my app/run"; }), 0,
-       "2009-03-07", "08:05", 0, 1, "\"/opt/my app/run\""},
+       "2009-03-07", "09:00", 0, 1, "\"/opt/my app/run\""},
       {"arguments' trailing blanks go",
        with([](ReminderForm& f) { f.taskType = 1, f.program = "/bin/echo", f.arguments = "'a b'  \n"; }), 0,
-       "2009-03-07", "08:05", 0, 1, "\"/bin/echo\" 'a b'"},
+       "2009-03-07", "09:00", 0, 1, "\"/bin/echo\" 'a b'"},
       {"message kept as typed", with([](ReminderForm& f) { f.message = " line 1\nline 2 "; }), 0,
-       "2009-03-07", "08:05", 0, 0, " line 1\nline 2 "},
+       "2009-03-07", "09:00", 0, 0, " line 1\nline 2 "},
       {"time padded", with([](ReminderForm& f) { f.hour = "+7", f.minute = "0"; }), 0, "2009-03-07", "07:00",
        0, 0, "it's time"},
       {"edges of the day", with([](ReminderForm& f) { f.hour = "23", f.minute = "59"; }), 0, "2009-03-07",
@@ -335,7 +371,7 @@ TEST(LoadReminderFormTest, RowsNotWrittenByTheEditorKeepWhatCannotBeShown) {
   unknown.taskTime = "nonsense";
   LoadReminderForm(unknown, other);
   EXPECT_EQ(other.page, 0);
-  EXPECT_EQ(other.hour, "8");
-  EXPECT_EQ(other.minute, "5");
+  EXPECT_EQ(other.hour, "9");
+  EXPECT_EQ(other.minute, "0");
   EXPECT_EQ(other.monthDay, 20);
 }
