@@ -10,6 +10,7 @@
 #include "platform/channel_folder.h"
 #include "platform/layered_window.h"
 #include "platform/monitors.h"
+#include "platform/notice.h"
 #include "platform/shared_block.h"
 #include "platform/tip_handoff.h"
 #include "tip/tip_option.h"
@@ -73,6 +74,7 @@ KivoTipFrame::KivoTipFrame(wxWindow* parent, const wxString& theme, bool optionM
   SetCanFocus(true);
   SetFocus();
   m_maxHeight = static_cast<int>(WorkArea().height * kMaxHeightShare);
+  if (!m_skin.m_backgroundName.empty() && !m_skin.m_background.IsOk()) UsePlainBackground();
 
   if (m_optionMode) {
     m_text = kivo::TipSampleText();
@@ -96,6 +98,18 @@ KivoTipFrame::KivoTipFrame(wxWindow* parent, const wxString& theme, bool optionM
 }
 
 KivoTipFrame::~KivoTipFrame() = default;
+
+void KivoTipFrame::UsePlainBackground() {
+  m_skin.m_background = kivo::PlainTipBackground(m_skin);
+  m_skin.m_bgWidth = m_skin.m_background.Width();
+  m_skin.m_bgHeight = m_skin.m_background.Height();
+  // The text still shows; the user learns why the pop-up looks plain.
+  kivo::platform::DesktopNotices notices;
+  notices.Show(KivoTr("温馨提示："),
+               wxString::Format(KivoTr("提醒主题“%s”的背景图片无法使用，提醒暂时显示在一块简单的底板上。"),
+                                m_skin.m_theme),
+               kivo::platform::kNoticeInfo, 10000);
+}
 
 void KivoTipFrame::StartMusic() {
   const kivo::MusicPlay play = kivo::PlayModeEffect(m_skin.m_playMode);

@@ -157,8 +157,12 @@ kivo::Picture PlainTipBackground(const KivoTipSkin& skin) {
   {
     platform::Canvas canvas(panel);
     if (wxGraphicsContext* gc = canvas.Context()) {
-      gc->SetPen(wxPen(wxColour(150, 150, 150, 255), 1));
-      gc->SetBrush(wxBrush(wxColour(250, 248, 240, 250)));
+      // Dark under light text, light under dark text, as the skin's own
+      // picture would have been.
+      const kivo::Rgba& ink = skin.m_textColour;
+      const bool lightInk = 299 * ink.red + 587 * ink.green + 114 * ink.blue > 128 * 1000;
+      gc->SetPen(wxPen(wxColour(128, 128, 128, 255), 1));
+      gc->SetBrush(wxBrush(lightInk ? wxColour(32, 36, 44, 245) : wxColour(250, 248, 240, 250)));
       gc->DrawRoundedRectangle(0.5, 0.5, width - 1.0, height - 1.0, 10);
     }
   }

@@ -54,9 +54,10 @@ struct TipPicture {
 // scale (the sharper background when the skin ships one); the caption's size
 // stays in the skin's own pixels.
 TipPicture ComposeTip(const KivoTipSkin& skin, const TipLayout& layout, double scroll, int deviceScale = 1);
-// A background for a skin whose own picture cannot be used: a light, rounded
-// panel large enough for the title, text and button where the skin puts
-// them, so that the reminder can still be read and closed.
+// A background for a skin whose own picture cannot be used: a rounded panel,
+// dark or light against the text's colour, large enough for the title, text
+// and button where the skin puts them, so that the reminder can still be read
+// and closed.
 kivo::Picture PlainTipBackground(const KivoTipSkin& skin);
 
 // A plain text laid out at the skin's own size, unscrolled.
