@@ -41,13 +41,13 @@ size_t ElementStarts(const std::string& text) {
 }
 
 struct Parsed {
-  std::unique_ptr<TiXmlDocument> doc;  // null when it failed or went deeper than asked
+  std::unique_ptr<TiXmlDocument> doc;  // when kept, parsed whole and no deeper than asked
   size_t depth = 0;
 };
 
 // Parses on a thread with a stack for the deepest the text can go, and frees
-// a tree deeper than limit there too (freeing descends as parsing does).
-Parsed ParseBounded(const std::string& text, size_t limit) {
+// there too any tree not kept (freeing descends as parsing does).
+Parsed ParseBounded(const std::string& text, size_t limit, bool keep) {
   Parsed out;
   if (ElementStarts(text) > kMaxElements) {
     out.depth = limit + 1;
@@ -59,7 +59,7 @@ Parsed ParseBounded(const std::string& text, size_t limit) {
     DepthCount count;
     doc->Accept(&count);
     out.depth = count.Deepest();
-    if (!doc->Error() && out.depth <= limit) out.doc = std::move(doc);
+    if (keep && !doc->Error() && out.depth <= limit) out.doc = std::move(doc);
   });
   if (!ran) out.depth = limit + 1;
   return out;
@@ -68,11 +68,11 @@ Parsed ParseBounded(const std::string& text, size_t limit) {
 }  // namespace
 
 size_t ElementDepth(const std::string& text, size_t limit) {
-  return std::min(ParseBounded(text, limit).depth, limit + 1);
+  return std::min(ParseBounded(text, limit, false).depth, limit + 1);
 }
 
 std::unique_ptr<TiXmlDocument> ParseText(const std::string& text) {
-  return ParseBounded(text, kMaxDepth).doc;
+  return ParseBounded(text, kMaxDepth, true).doc;
 }
 
 std::string Utf8(const wxString& s) {

@@ -326,18 +326,21 @@ TEST(SkinXmlDepth, CountsAsDeepAsTheParserGoes) {
 TEST(SkinXmlDepth, DeepTextsParseOnTheirOwnStack) {
   const size_t deepest = 4000;
   const std::string unclosed = Repeat("<a>", deepest);
+  const std::string closed = Nested(deepest);
   const std::string allowed = Nested(kivo::skinxml::kMaxDepth);
   const std::string tooDeep = Nested(kivo::skinxml::kMaxDepth + 1);
   const std::string million = Nested(1000000);
-  size_t depth = 0;
+  size_t depth = 0, closedDepth = 0;
   bool allowedTaken = false, tooDeepTaken = true, millionTaken = true;
   ASSERT_TRUE(kivo::RunWithStack(256u << 10, [&] {
     depth = kivo::skinxml::ElementDepth(unclosed, deepest);
+    closedDepth = kivo::skinxml::ElementDepth(closed, deepest);
     allowedTaken = kivo::skinxml::ParseText(allowed) != nullptr;
     tooDeepTaken = kivo::skinxml::ParseText(tooDeep) != nullptr;
     millionTaken = kivo::skinxml::ParseText(million) != nullptr;
   }));
   EXPECT_EQ(depth, deepest);
+  EXPECT_EQ(closedDepth, deepest);
   EXPECT_TRUE(allowedTaken);
   EXPECT_FALSE(tooDeepTaken);
   EXPECT_FALSE(millionTaken);
