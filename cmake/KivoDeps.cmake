@@ -1,6 +1,7 @@
 # Third-party libraries as imported interface targets, so that each layer
 # names only what it really uses.
 find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
 
 # Debian's wx package ships no CMake config: wrap wx-config's answers.
 find_package(wxWidgets REQUIRED COMPONENTS base)

@@ -1,190 +1,78 @@
 #include "core/skin_xml.h"
 
 #include "core/atomic_file.h"
+#include "core/stack_thread.h"
 #include "core/text.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace kivo::skinxml {
 namespace {
 
-// Walks the text as TinyXML 2.6's parser does (on text already made valid
-// UTF-8, so no multi-byte character hides a '<' or a quote), only to count.
-// Where TinyXML would fail, counting may stop; where it reads on, so does
-// this, so the count is never below the depth TinyXML reaches.
-class DepthScan {
- public:
-  DepthScan(std::string_view text, size_t limit) : m_s(text.substr(0, text.find('\0'))), m_limit(limit) {}
+// TinyXML descends two calls per level, some 230 bytes of stack together;
+// the stack leaves room for eight times that at the deepest a text under
+// kMaxElements can reach.
+constexpr size_t kParseStackBytes = 16u << 20;
 
-  size_t Run() {
-    std::vector<std::string_view> open;  // names of the elements entered
-    SkipBlanks();
-    while (m_i < m_s.size()) {
-      if (open.empty()) {
-        // Between top-level nodes only blanks; anything else ends the parse.
-        if (m_s[m_i] != '<') break;
-      } else {
-        // An element's content: text runs to the next '<'.
-        m_i = m_s.find('<', m_i);
-        if (m_i == std::string_view::npos) break;
-        if (At("</")) {
-          m_i += 2;
-          if (!At(open.back())) break;
-          m_i += open.back().size();
-          SkipBlanks();
-          if (!At(">")) break;
-          ++m_i;
-          open.pop_back();
-          if (open.empty()) SkipBlanks();
-          continue;
-        }
-      }
-      if (AtNoCase("<?xml")) {
-        if (!SkipDeclaration()) break;
-      } else if (At("<!--")) {
-        if (!SkipPast("-->", 4)) break;
-      } else if (At("<![CDATA[")) {
-        if (!SkipPast("]]>", 9)) break;
-      } else if (At("<!") || m_i + 1 == m_s.size() || !IsNameStart(m_s[m_i + 1])) {
-        if (!SkipPast(">", 1)) break;
-      } else {
-        m_deepest = std::max(m_deepest, open.size() + 1);
-        if (m_deepest > m_limit) break;
-        std::string_view name;
-        ++m_i;
-        SkipBlanks();
-        if (!ReadName(name) || !ReadTagEnd(name, open)) break;
-      }
-      if (open.empty()) SkipBlanks();
-    }
-    return m_deepest;
+class DepthCount : public TiXmlVisitor {
+ public:
+  bool VisitEnter(const TiXmlElement&, const TiXmlAttribute*) override {
+    m_deepest = std::max(m_deepest, ++m_depth);
+    return true;
   }
+  bool VisitExit(const TiXmlElement&) override {
+    --m_depth;
+    return true;
+  }
+  size_t Deepest() const { return m_deepest; }
 
  private:
-  static bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-  // TinyXML takes every byte from 127 up for a letter.
-  static bool IsLetter(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 127 || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
-  }
-  static bool IsNameStart(char c) { return IsLetter(c) || c == '_'; }
-  static bool IsNameChar(char c) {
-    return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':';
-  }
-
-  bool At(std::string_view word) const { return m_s.compare(m_i, word.size(), word) == 0; }
-  bool AtNoCase(std::string_view word) const {
-    if (m_s.size() - m_i < word.size()) return false;
-    for (size_t k = 0; k < word.size(); ++k) {
-      char c = m_s[m_i + k];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      if (c != word[k]) return false;
-    }
-    return true;
-  }
-
-  // Blanks and the three byte-order-mark-like characters TinyXML skips too.
-  void SkipBlanks() {
-    while (m_i < m_s.size()) {
-      if (At("\xEF\xBB\xBF") || At("\xEF\xBF\xBE") || At("\xEF\xBF\xBF"))
-        m_i += 3;
-      else if (IsBlank(m_s[m_i]))
-        ++m_i;
-      else
-        break;
-    }
-  }
-
-  // Past the end mark after skipping the opening; false when there is none.
-  bool SkipPast(std::string_view end, size_t opening) {
-    const size_t at = m_s.find(end, m_i + opening);
-    if (at == std::string_view::npos) return false;
-    m_i = at + end.size();
-    return true;
-  }
-
-  bool ReadName(std::string_view& name) {
-    if (m_i == m_s.size() || !IsNameStart(m_s[m_i])) return false;
-    const size_t start = m_i;
-    while (m_i < m_s.size() && IsNameChar(m_s[m_i])) ++m_i;
-    name = m_s.substr(start, m_i - start);
-    return m_i < m_s.size();
-  }
-
-  // name = "value", 'value' or an unquoted value.
-  bool ReadAttribute() {
-    std::string_view name;
-    SkipBlanks();
-    if (!ReadName(name)) return false;
-    SkipBlanks();
-    if (!At("=")) return false;
-    ++m_i;
-    SkipBlanks();
-    if (m_i == m_s.size()) return false;
-    const char quote = m_s[m_i];
-    if (quote == '"' || quote == '\'') {
-      const size_t end = m_s.find(quote, m_i + 1);
-      if (end == std::string_view::npos) return false;
-      m_i = end + 1;
-      return m_i < m_s.size();
-    }
-    while (m_i < m_s.size() && !IsBlank(m_s[m_i]) && m_s[m_i] != '/' && m_s[m_i] != '>') {
-      if (m_s[m_i] == '"' || m_s[m_i] == '\'') return false;
-      ++m_i;
-    }
-    return m_i < m_s.size();
-  }
-
-  // The attributes up to "/>" (an empty element) or ">" (the element is
-  // entered).
-  bool ReadTagEnd(std::string_view name, std::vector<std::string_view>& open) {
-    for (;;) {
-      SkipBlanks();
-      if (m_i == m_s.size()) return false;
-      if (At("/>")) {
-        m_i += 2;
-        return true;
-      }
-      if (At("/")) return false;
-      if (At(">")) {
-        ++m_i;
-        open.push_back(name);
-        return true;
-      }
-      if (!ReadAttribute()) return false;
-    }
-  }
-
-  // "<?xml": version, encoding and standalone are read as attributes (a '>'
-  // in their quotes does not end it), anything else word by word.
-  bool SkipDeclaration() {
-    m_i += 5;
-    while (m_i < m_s.size()) {
-      if (At(">")) {
-        ++m_i;
-        return true;
-      }
-      SkipBlanks();
-      if (AtNoCase("version") || AtNoCase("encoding") || AtNoCase("standalone")) {
-        if (!ReadAttribute()) return false;
-      } else {
-        while (m_i < m_s.size() && m_s[m_i] != '>' && !IsBlank(m_s[m_i])) ++m_i;
-      }
-    }
-    return false;
-  }
-
-  std::string_view m_s;
-  size_t m_limit;
-  size_t m_i = 0;
+  size_t m_depth = 0;
   size_t m_deepest = 0;
 };
 
+// Every element TinyXML makes starts at a '<' followed by a letter or '_',
+// so this many at most: a bound on the depth that no markup can hide from.
+size_t ElementStarts(const std::string& text) {
+  size_t count = 0;
+  for (const char* p = text.c_str(); *p; ++p)
+    if (p[0] == '<' && p[1] != '/' && p[1] != '!' && p[1] != '?') ++count;
+  return count;
+}
+
+struct Parsed {
+  std::unique_ptr<TiXmlDocument> doc;  // when kept, parsed whole and no deeper than asked
+  size_t depth = 0;
+};
+
+// Parses on a thread with a stack for the deepest the text can go, and frees
+// there too any tree not kept (freeing descends as parsing does).
+Parsed ParseBounded(const std::string& text, size_t limit, bool keep) {
+  Parsed out;
+  if (ElementStarts(text) > kMaxElements) {
+    out.depth = limit + 1;
+    return out;
+  }
+  const bool ran = RunWithStack(kParseStackBytes, [&] {
+    auto doc = std::make_unique<TiXmlDocument>();
+    doc->Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    DepthCount count;
+    doc->Accept(&count);
+    out.depth = count.Deepest();
+    if (keep && !doc->Error() && out.depth <= limit) out.doc = std::move(doc);
+  });
+  if (!ran) out.depth = limit + 1;
+  return out;
+}
+
 }  // namespace
 
-size_t ElementDepth(std::string_view text, size_t limit) {
-  return DepthScan(text, limit).Run();
+size_t ElementDepth(const std::string& text, size_t limit) {
+  return std::min(ParseBounded(text, limit, false).depth, limit + 1);
+}
+
+std::unique_ptr<TiXmlDocument> ParseText(const std::string& text) {
+  return ParseBounded(text, kMaxDepth, true).doc;
 }
 
 std::string Utf8(const wxString& s) {
@@ -195,12 +83,7 @@ std::string Utf8(const wxString& s) {
 std::unique_ptr<TiXmlDocument> ParseFile(const std::string& path) {
   std::string bytes;
   if (!ReadWholeFile(path, bytes)) return nullptr;
-  const std::string text = DecodeTextFile(bytes);
-  if (ElementDepth(text) > kMaxDepth) return nullptr;
-  auto doc = std::make_unique<TiXmlDocument>();
-  doc->Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-  if (doc->Error()) return nullptr;
-  return doc;
+  return ParseText(DecodeTextFile(bytes));
 }
 
 const TiXmlElement* Root(const TiXmlDocument* doc) {

@@ -9,7 +9,6 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
 
 namespace kivo::skinxml {
 
@@ -17,16 +16,23 @@ namespace kivo::skinxml {
 // per level, and a theme nested some ten thousand levels deep would overflow
 // the stack; skins need three.
 constexpr size_t kMaxDepth = 256;
+// Most elements a file may have: a text with more is not parsed (so a
+// hostile one costs no deep parse, which takes time growing with the square
+// of its depth); skins have a few dozen.
+constexpr size_t kMaxElements = 8192;
 
-// How deep TinyXML would descend into the elements of this UTF-8 text: its
-// rules for names, attributes, comments, CDATA, declarations and other "<!"
-// and "<?" tags are followed, and counting ends where it would stop with an
-// error, or as soon as the depth passes limit.
-size_t ElementDepth(std::string_view text, size_t limit = kMaxDepth);
+// How deep TinyXML descends into the elements of this UTF-8 text, up to
+// where it stops with an error; limit + 1 when deeper than limit or when it
+// has more than kMaxElements elements. It parses on a thread with a stack
+// large enough for any text it parses.
+size_t ElementDepth(const std::string& text, size_t limit = kMaxDepth);
 
-// The parsed file, or nullptr when it is absent, nested deeper than
-// kMaxDepth or does not parse to the end (broken UTF-8 reads as replacement
-// characters; a byte-order mark picks the encoding).
+// The parsed text, or nullptr when it does not parse to the end or is
+// nested deeper than kMaxDepth (as ElementDepth counts).
+std::unique_ptr<TiXmlDocument> ParseText(const std::string& text);
+// The parsed file (broken UTF-8 reads as replacement characters; a
+// byte-order mark picks the encoding), or nullptr when it is absent or
+// ParseText refuses it.
 std::unique_ptr<TiXmlDocument> ParseFile(const std::string& path);
 // The first child "ApplictionConfig" of a parsed file, or nullptr.
 const TiXmlElement* Root(const TiXmlDocument* doc);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace {
 
@@ -20,15 +21,19 @@ size_t TreeDepth(const TiXmlNode* node) {
   return deepest;
 }
 
-// The depth counted before parsing is never below what the parser built
-// (the parser runs only where the count lets it, as the reader does).
-void CheckDepthCount(std::string_view bytes) {
+// The reader takes a text exactly when TinyXML parses it whole and no deeper
+// than allowed. Fuzz inputs are short enough to parse here as well, and too
+// short to hold more than kMaxElements elements.
+void CheckBoundedParse(std::string_view bytes) {
   const std::string text = kivo::DecodeTextFile(bytes);
-  const size_t counted = kivo::skinxml::ElementDepth(text);
-  if (counted > kivo::skinxml::kMaxDepth) return;
+  const std::unique_ptr<TiXmlDocument> taken = kivo::skinxml::ParseText(text);
+  if (taken)
+    kivo::fuzz::Check(TreeDepth(taken.get()) <= kivo::skinxml::kMaxDepth, "a taken tree is not too deep");
+  if (text.size() > 2 * kivo::skinxml::kMaxElements) return;
   TiXmlDocument doc;
   doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-  if (!doc.Error()) kivo::fuzz::Check(TreeDepth(&doc) <= counted, "the depth count is not below the tree's");
+  kivo::fuzz::Check((!doc.Error() && TreeDepth(&doc) <= kivo::skinxml::kMaxDepth) == (taken != nullptr),
+                    "the reader takes what TinyXML parses within the depth");
 }
 
 KivoSkin Loaded() {
@@ -41,7 +46,7 @@ KivoSkin Loaded() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  CheckDepthCount(bytes);
+  CheckBoundedParse(bytes);
   kivo::fuzz::WriteInput("Skin/F/ClockSkin.xml", bytes);
   KivoSkin first = Loaded();
   // The first save settles what the file cannot carry as read (names made

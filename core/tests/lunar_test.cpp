@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -143,6 +145,105 @@ TEST(LunarTest, NewYearAndEve) {
   }
 }
 
+// Lunar years as the widely reproduced table of month bits gives them (one
+// hex word a year: bits 15..4 the months 1..12, set for 30 days; bits 3..0
+// the leap month; bit 16 set when the leap month has 30 days), with the
+// date of 正月初一. Copies of that table differ for 2057: many carry
+// 0x06b20, which starts 九月 a day late; the Observatory's tables and the
+// corrected copies have 0x06aa0.
+TEST(LunarTest, MonthBitTable) {
+  const struct {
+    int year, bits, month, day;
+  } kRows[] = {
+      {1901, 0x04ae0, 2, 19}, {1903, 0x054d5, 1, 29}, {1906, 0x16554, 1, 25}, {1917, 0x0ada2, 1, 23},
+      {1919, 0x14977, 2, 1},  {1925, 0x1ab54, 1, 24}, {1941, 0x1d8a6, 1, 27}, {1949, 0x0b557, 1, 29},
+      {1955, 0x14573, 1, 24}, {1966, 0x0f263, 1, 21}, {1976, 0x0d558, 1, 31}, {1979, 0x195a6, 1, 28},
+      {1984, 0x0b27a, 2, 2},  {1985, 0x06a50, 2, 20}, {1987, 0x0af46, 1, 29}, {1995, 0x06b58, 1, 31},
+      {2001, 0x0d954, 1, 24}, {2006, 0x0abb7, 1, 29}, {2012, 0x0baa4, 1, 23}, {2017, 0x15176, 1, 28},
+      {2020, 0x07954, 1, 25}, {2023, 0x05b52, 1, 22}, {2025, 0x0a6e6, 1, 29}, {2033, 0x04afb, 1, 31},
+      {2044, 0x0a577, 1, 30}, {2057, 0x06aa0, 2, 4},  {2061, 0x0d2e3, 1, 21}, {2071, 0x0a9b8, 1, 31},
+      {2082, 0x07337, 1, 29}, {2090, 0x0e968, 1, 30}, {2093, 0x16aa6, 1, 27}, {2099, 0x0f252, 1, 21},
+  };
+  for (const auto& r : kRows) {
+    SCOPED_TRACE(r.year);
+    const int leap = r.bits & 0xF;
+    long long start = DaysFromCivil(r.year, r.month, r.day);
+    const CivilDate eve = CivilFromDays(start - 1);
+    EXPECT_EQ(LunarDateOf(eve.year, eve.month, eve.day)->year, r.year - 1);
+    for (int i = 0; i < (leap ? 13 : 12); ++i) {
+      const bool isLeap = leap && i == leap;
+      const int month = leap && i >= leap ? i : i + 1;
+      const bool longMonth = isLeap ? (r.bits & 0x10000) != 0 : (r.bits & (0x8000 >> (month - 1))) != 0;
+      const CivilDate first = CivilFromDays(start);
+      if (first.year > kLunarLastYear) break;
+      SCOPED_TRACE(Iso(start));
+      const std::optional<LunarDate> lunar = LunarDateOf(first.year, first.month, first.day);
+      ASSERT_TRUE(lunar.has_value());
+      EXPECT_EQ(lunar->year, r.year);
+      EXPECT_EQ(lunar->month, month);
+      EXPECT_EQ(lunar->leap, isLeap);
+      EXPECT_EQ(lunar->day, 1);
+      EXPECT_EQ(lunar->monthDays, longMonth ? 30 : 29);
+      start += lunar->monthDays;
+    }
+  }
+  // 2033 has its leap month after the eleventh, the one year of the range
+  // that does.
+  EXPECT_EQ(LunarCellText(2033, 12, 22), "闰冬月");
+}
+
+// Every answer for every day 1901-2099, one checksum a year (FNV-1a of the
+// day's line), as the calendar gave them when it was computed from ICU's
+// Chinese calendar corrected to the Observatory's tables and from VSOP87.
+// A changed table shows here as the year it changed.
+TEST(LunarTest, EveryDayAsBefore) {
+  const uint32_t kYearSums[] = {
+      0x514226bd, 0x796f0dbd, 0x083e3c85, 0xc904a4f4, 0x2ee8c0bb, 0x11c49c28, 0xc0224c6d, 0x7b358403,
+      0xba918ae1, 0xc922d256, 0xd1ac877e, 0x9b5c07d4, 0x9cc9e545, 0x21a7a72c, 0xe5f6739e, 0x113cbffa,
+      0xc7b53860, 0x669d57a7, 0x07ea6616, 0xb9b2200e, 0xf244ed66, 0x3fa34338, 0x6cb2902d, 0xbdff542a,
+      0x91b2a455, 0xf13276c3, 0x8594687b, 0x33ea9cbb, 0x82e43352, 0x1ecc5f25, 0x1a68f725, 0x382f8608,
+      0x1ed86b3f, 0x982781ef, 0xc5ac62c0, 0xfd5e9851, 0x6fb2d537, 0x9d90a5e5, 0x45ee1a24, 0x51f10342,
+      0x2ee63520, 0x0070c604, 0x5d3d993f, 0xc2fc6d45, 0x3644e1e2, 0x71e60617, 0x20abe22a, 0x5e1dfadc,
+      0x506d573d, 0x880912dc, 0x3afaccb5, 0xe99340d0, 0x37c6d385, 0x72297e18, 0xb0a89ae2, 0x3ce92595,
+      0x281d6051, 0xd8b148e3, 0x1f74ad0e, 0x96d6b6c2, 0x66630d9b, 0x76fcc0d3, 0xef2eb65e, 0x6153a9e7,
+      0x77dfce69, 0xf7bcf632, 0x6a7f61af, 0xde253416, 0xea671090, 0x815e479f, 0x273ca441, 0x99956ea6,
+      0x97958e57, 0x7b8f8265, 0x25a6b39d, 0xd9ac866d, 0xee81afd1, 0x5c8dcad2, 0xa381f0e1, 0x91e42b5f,
+      0xaa6b7cc7, 0x9005728a, 0x442ae3f4, 0xa0a4734f, 0xe9002de6, 0x7961f575, 0xa6b83e0c, 0x30484975,
+      0x2215e6ca, 0xb44c5608, 0xfd7a957a, 0xf042731a, 0xff734968, 0xc7a1969d, 0xe7e60072, 0xf055d405,
+      0x4ea9e7a0, 0x862f78d2, 0x72d5baf2, 0xf24d2316, 0x7da9df9e, 0x40e6b9a2, 0x70d90567, 0xf5010b24,
+      0x14a9c7d9, 0xe93066da, 0x99e0777e, 0x797f47ea, 0xcd0e1444, 0xeef843b4, 0x427e5134, 0x72077ac6,
+      0xc8eef8f8, 0xaf378a36, 0x5de8b23e, 0x2a498c4d, 0x596e5efe, 0x5738e47b, 0xb069c56b, 0x5295b501,
+      0x8ca2452a, 0xa7b85418, 0xacedfa54, 0xfb6178ab, 0x1758fa57, 0x92a05b6c, 0x0ae30010, 0x290f9f5d,
+      0x3c8fcce4, 0x27c18a8d, 0x65590e67, 0xd8d73b74, 0x8be4a540, 0xd880b7d1, 0x965624bf, 0x082ac809,
+      0x17866cf7, 0xedef591e, 0x4ae2096c, 0xedb78f32, 0x3076f553, 0x1eb3d704, 0xf706b3a5, 0x9037c27d,
+      0x87925cde, 0x7805cbda, 0x7a1b4999, 0x15d7306f, 0x72f43521, 0x2a13f0fe, 0xb385a501, 0x3f64d42b,
+      0x12815786, 0x1e792f0d, 0x7c43d38a, 0x9be82a22, 0xc93ea516, 0x1e61ee2c, 0x57f7b9e7, 0xbf67b1ff,
+      0xd5b42b07, 0xd69521da, 0x12d90118, 0xd236944b, 0xd67453e0, 0xbf7c9d4a, 0x352d0ecf, 0x3549a4e2,
+      0xf22dae01, 0xf7eeed8e, 0xf5c2dc80, 0x03c39e57, 0x3aef4d9a, 0x646912a4, 0xae65d785, 0x409272be,
+      0xe92eceb9, 0x8afaa7d4, 0x952cf880, 0x289706a0, 0x1bd0d7d9, 0xd8d9e1b4, 0x26521603, 0x06a19a25,
+      0x34acd254, 0x0685e1e6, 0x3bed7cf2, 0x54cbcf2e, 0x908de91a, 0xfc0c7979, 0xc68607fe, 0xb88e9f44,
+      0x51e3fd86, 0xee391448, 0xcae533ed, 0xe16c1797, 0xd8f3bce2, 0xef210724, 0xe65ab38a};
+  ASSERT_EQ(std::size(kYearSums), 199u);
+  for (int year = kLunarFirstYear; year <= kLunarLastYear; ++year) {
+    uint32_t sum = 2166136261u;
+    for (long long d = DaysFromCivil(year, 1, 1); d < DaysFromCivil(year + 1, 1, 1); ++d) {
+      const CivilDate g = CivilFromDays(d);
+      const std::optional<LunarDate> l = LunarDateOf(g.year, g.month, g.day);
+      const std::optional<int> term = SolarTermOn(g.year, g.month, g.day);
+      char line[200];
+      int n = std::snprintf(line, sizeof line, "%04d-%02d-%02d", g.year, g.month, g.day);
+      if (l)
+        n += std::snprintf(line + n, sizeof line - n, " %d %d %d %d %d %d", l->year, l->cycle, l->month,
+                           l->leap ? 1 : 0, l->day, l->monthDays);
+      std::snprintf(line + n, sizeof line - n, " %d %s %s\n", term ? *term : -1,
+                    FestivalOn(g.year, g.month, g.day).c_str(),
+                    LunarCellText(g.year, g.month, g.day).c_str());
+      for (const char* c = line; *c; ++c) sum = (sum ^ static_cast<unsigned char>(*c)) * 16777619u;
+    }
+    EXPECT_EQ(sum, kYearSums[year - kLunarFirstYear]) << year;
+  }
+}
+
 // The days of the 24 terms, from 小寒, as month * 100 + day in China Standard
 // Time. Sources: (A) the Hong Kong Observatory's 24 solar terms of the year
 // (its 24SolarTerms data, to the minute in Hong Kong Time, UTC+8); (B) no
@@ -160,6 +261,8 @@ const TermRow kTermYears[] = {
             708, 723, 808, 824, 908, 923, 1009, 1024, 1108, 1123, 1208, 1222}},  // B
     {2000, {106, 121, 204, 219, 305, 320, 404,  420,  505,  521,  605,  621,
             707, 722, 807, 823, 907, 923, 1008, 1023, 1107, 1122, 1207, 1221}},  // B
+    {2023, {105, 120, 204, 219, 306, 321, 405,  420,  506,  521,  606,  621,
+            707, 723, 808, 823, 908, 923, 1008, 1024, 1108, 1122, 1207, 1222}},  // A
     {2024, {106, 120, 204, 219, 305, 320, 404,  419,  505,  520,  605,  621,
             706, 722, 807, 822, 907, 922, 1008, 1023, 1107, 1122, 1206, 1221}},  // A
     {2025, {105, 120, 203, 218, 305, 320, 404,  420,  505,  521,  605,  621,

@@ -1,13 +1,16 @@
 #include "core/skin.h"
 #include "core/skin_xml.h"
+#include "core/stack_thread.h"
 
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <sys/stat.h>
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 
 using namespace kivo::test;
 
@@ -315,6 +318,59 @@ TEST(SkinXmlDepth, CountsAsDeepAsTheParserGoes) {
   EXPECT_EQ(kivo::skinxml::ElementDepth(Nested(300, "<a x='1'>"), 1000), 300u);
   EXPECT_EQ(kivo::skinxml::ElementDepth("<a><b></c><d><e><f/></e></d></b></a>"), 2u);
   EXPECT_EQ(kivo::skinxml::ElementDepth(std::string("<a><b>\0<c><d/></c></b></a>", 24)), 2u);
+}
+
+// The parse takes its own stack: a caller on a small one (a quarter of a
+// megabyte, room for some thousand levels of TinyXML) still reads texts
+// nested as deep as any that is parsed, and a million levels costs no parse.
+TEST(SkinXmlDepth, DeepTextsParseOnTheirOwnStack) {
+  const size_t deepest = 4000;
+  const std::string unclosed = Repeat("<a>", deepest);
+  const std::string closed = Nested(deepest);
+  const std::string allowed = Nested(kivo::skinxml::kMaxDepth);
+  const std::string tooDeep = Nested(kivo::skinxml::kMaxDepth + 1);
+  const std::string million = Nested(1000000);
+  size_t depth = 0, closedDepth = 0;
+  bool allowedTaken = false, tooDeepTaken = true, millionTaken = true;
+  ASSERT_TRUE(kivo::RunWithStack(256u << 10, [&] {
+    depth = kivo::skinxml::ElementDepth(unclosed, deepest);
+    closedDepth = kivo::skinxml::ElementDepth(closed, deepest);
+    allowedTaken = kivo::skinxml::ParseText(allowed) != nullptr;
+    tooDeepTaken = kivo::skinxml::ParseText(tooDeep) != nullptr;
+    millionTaken = kivo::skinxml::ParseText(million) != nullptr;
+  }));
+  EXPECT_EQ(depth, deepest);
+  EXPECT_EQ(closedDepth, deepest);
+  EXPECT_TRUE(allowedTaken);
+  EXPECT_FALSE(tooDeepTaken);
+  EXPECT_FALSE(millionTaken);
+  EXPECT_EQ(kivo::skinxml::ElementDepth(million), kivo::skinxml::kMaxDepth + 1);
+}
+
+// A text with more elements than a skin could want is refused unparsed,
+// however flat; up to the limit it is read.
+TEST(SkinXmlDepth, ElementCountHasALimit) {
+  const size_t most = kivo::skinxml::kMaxElements;
+  EXPECT_NE(kivo::skinxml::ParseText("<r>" + Repeat("<b x='1'/>", most - 1) + "</r>"), nullptr);
+  EXPECT_EQ(kivo::skinxml::ParseText("<r>" + Repeat("<b x='1'/>", most) + "</r>"), nullptr);
+  // End tags, comments, declarations and escaped text count as no elements.
+  EXPECT_NE(kivo::skinxml::ParseText("<?xml version='1.0'?><r>" +
+                                     Repeat("<b x='1'>&lt;<!-- c --><?pi?></b>", most - 1) + "</r>"),
+            nullptr);
+}
+
+TEST(StackThread, RunsTheJobOnAStackOfTheAskedSize) {
+  size_t stack = 0;
+  ASSERT_TRUE(kivo::RunWithStack(4u << 20, [&] {
+    pthread_attr_t attr;
+    ASSERT_EQ(pthread_getattr_np(pthread_self(), &attr), 0);
+    pthread_attr_getstacksize(&attr, &stack);
+    pthread_attr_destroy(&attr);
+  }));
+  EXPECT_GE(stack, 4u << 20);
+  EXPECT_THROW(kivo::RunWithStack(1u << 20, [] { throw std::runtime_error("job failed"); }),
+               std::runtime_error);
+  EXPECT_FALSE(kivo::RunWithStack(1, [] { ADD_FAILURE() << "ran on a stack too small to exist"; }));
 }
 
 TEST_F(SkinTest, FilesNestedTooDeepAreRefusedLikeBrokenOnes) {
