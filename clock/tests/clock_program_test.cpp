@@ -168,7 +168,9 @@ TEST_F(ProgramTest, BadFilesNeverStopTheClockOrShowADialog) {
     ChildProcess clock(ProgramPath("KivoClock"), {}, folder.path(),
                        {{"HOME", home.path()}, {"XDG_RUNTIME_DIR", home.path() + "/run"}});
     ASSERT_NE(WaitForClock(clock), 0u) << "the clock did not start";
-    SleepMs(1500);  // a tick or two
+    // A tick or two. Time only: several of these files leave nothing that
+    // changes each second, so there is no redraw to wait for.
+    SleepMs(1500);
     EXPECT_TRUE(clock.Running());
     EXPECT_EQ(probe.WindowsOfPid(clock.pid()).size(), 1u) << "a dialog popped up";
     clock.Kill(SIGKILL);

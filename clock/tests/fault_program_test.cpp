@@ -101,7 +101,9 @@ TEST_F(FaultProgramTest, ALockHeldAcrossTheGroupsMinuteDelaysItButLosesItNot) {
   std::tm start = CalendarTime(2024, 3, 7, 13, 59, 57);
   auto clock = StartOnWallTime(WithStandIns(), timegm(&start));
   ASSERT_TRUE(Answering(*clock));
-  SleepMs(6000);  // into 14:00 and past the clock's own wait for the lock
+  // Into 14:00 and past the clock's own wait for the lock. A minute whose
+  // rows could not be read is not recorded as handled, so no event marks it.
+  SleepMs(6000);
   EXPECT_FALSE(TipStarted(0));
   lock.Release();
   ASSERT_TRUE(WaitFor([&] { return TipStarted(0); }, 70000)) << "the lock lost the group";
@@ -136,7 +138,17 @@ TEST_F(FaultProgramTest, AReminderFileDeletedOrOverwrittenWhileRunningIsSurvived
       ASSERT_TRUE(WaitFor([&] { return run.TipStarted(0); }, 20000)) << "the group read earlier did not fire";
       EXPECT_EQ(BlockText(run.TipBlock(0)), wxS("照常\n(提醒时间: 14:00)"));
     } else {
-      SleepMs(6000);  // past 14:00 for the clock, which started at 13:59:56
+      // The clock records 14:00 as handled in the same write that would
+      // record it as shown.
+      const std::string state = run.work / "KivoRemind.state";
+      ASSERT_TRUE(WaitFor(
+          [&] {
+            return FileExists(state) && ReadFile(state).find("seen=2024-03-07 14:00") != std::string::npos;
+          },
+          20000))
+          << "the clock did not get past 14:00";
+      EXPECT_EQ(ReadFile(state).find("fired="), std::string::npos)
+          << "a reminder deleted with its file fired";
       EXPECT_FALSE(run.TipStarted(0)) << "a reminder deleted with its file fired";
     }
     SleepMs(2500);  // the load after the group, and a tick or two

@@ -187,7 +187,12 @@ TEST_F(HostileProgramTest, ReadsLeaveAReminderFileOfAnotherMakeAsItWas) {
   const unsigned long window = ClockWindow(*clock);
   ASSERT_NE(window, 0u);
   ASSERT_TRUE(Answering(*clock));
-  SleepMs(3000);
+  // 14:00 is recorded as handled once the load that covers it has read.
+  const std::string state = work / "KivoRemind.state";
+  ASSERT_TRUE(WaitFor(
+      [&] { return FileExists(state) && ReadFile(state).find("seen=2024-03-07 14:00") != std::string::npos; },
+      20000))
+      << "the clock did not get past 14:00";
   EXPECT_TRUE(ReadFile(work / "Task.dat") == foreign) << "the clock's loads wrote into the file";
   for (const char* sql : files) {
     SCOPED_TRACE(sql);

@@ -77,6 +77,13 @@ class ReminderProgramTest : public ::testing::Test, protected ClockProgram {
     return env;
   }
 
+  // Waits for the clock's memory of the reminders to hold text: it writes
+  // it once a minute is handled.
+  bool StateSays(const std::string& text) {
+    const std::string path = work / "KivoRemind.state";
+    return WaitFor([&] { return FileExists(path) && ReadFile(path).find(text) != std::string::npos; }, 20000);
+  }
+
   X11Probe probe;
 };
 
@@ -221,6 +228,7 @@ TEST_F(ReminderProgramTest, JumpsOfTheClockLoseNoGroupAndRepeatNone) {
       Row(1, "2024-03-01", "14:05", 1, 0, wxS("丙")),
       Row(1, "2024-03-01", "15:05", 1, 0, wxS("丁")),
       Row(1, "2024-03-01", "15:20", 1, 0, wxS("戊")),
+      Row(1, "2024-03-01", "15:26", 1, 0, wxS("己")),
   });
   auto clock = StartOnWallTime(WithStandIns(), At(13, 59, 30));
   ASSERT_TRUE(WaitFor([&] { return Answer("1124 1126") == "OK\n"; }, 20000));
@@ -238,6 +246,8 @@ TEST_F(ReminderProgramTest, JumpsOfTheClockLoseNoGroupAndRepeatNone) {
   // Back over the fired minutes (a time correction), and through them again.
   SetWallTime(At(14, 4, 57));
   const time_t setBack = std::time(nullptr);
+  // Nothing marks the clock's second pass through 14:05: it records no
+  // minute again until it is past the ones it handled. Time only shows it.
   SleepMs(5000);
   EXPECT_FALSE(TipStarted(1)) << "a group fired twice";
 
@@ -250,16 +260,21 @@ TEST_F(ReminderProgramTest, JumpsOfTheClockLoseNoGroupAndRepeatNone) {
   SetWallTime(At(15, 25, 0));
   ASSERT_TRUE(WaitFor([&] { return TipStarted(2); }, 10000));
   EXPECT_EQ(BlockText(TipBlock(2)), wxS("戊\n(提醒时间: 15:20)"));
-  SleepMs(2000);
-  EXPECT_FALSE(TipStarted(3));
-  EXPECT_NE(ReadFile(work / "KivoRemind.state").find("fired=2024-03-07 15:20"), std::string::npos);
+  EXPECT_TRUE(StateSays("fired=2024-03-07 15:20"));
+  // The next minute's group comes next: a repeat would have come before it.
+  SetWallTime(At(15, 25, 59));
+  ASSERT_TRUE(WaitFor([&] { return TipStarted(3); }, 10000));
+  EXPECT_EQ(BlockText(TipBlock(3)), wxS("己\n(提醒时间: 15:26)")) << "a group fired twice";
+  EXPECT_FALSE(TipStarted(4));
   EXPECT_TRUE(clock->Running());
 }
 
 TEST_F(ReminderProgramTest, ARestartShowsWhatWasMissedOnceAndAFirstStartNothing) {
   AddRows({Row(1, "2024-03-01", "14:00", 1, 0, wxS("早些")),
+           Row(1, "2024-03-01", "14:31", 1, 0, wxS("首次启动后")),
            Row(1, "2024-03-01", "15:00", 1, 0, wxS("关机时一")),
-           Row(1, "2024-03-01", "16:00", 1, 0, wxS("关机时二"))});
+           Row(1, "2024-03-01", "16:00", 1, 0, wxS("关机时二")),
+           Row(1, "2024-03-01", "16:32", 1, 0, wxS("再次启动后"))});
   const std::string program = WithStandIns();
   const std::string state = work / "KivoRemind.state";
   {
@@ -267,22 +282,29 @@ TEST_F(ReminderProgramTest, ARestartShowsWhatWasMissedOnceAndAFirstStartNothing)
     auto first = StartOnWallTime(program, At(14, 30));
     ASSERT_TRUE(WaitFor([&] { return FileExists(state); }, 20000));
     ASSERT_TRUE(WaitFor([&] { return Answer("1124 1126") == "OK\n"; }, 20000));
-    SleepMs(1500);
-    EXPECT_FALSE(TipStarted(0)) << "a first start showed an old group";
+    // The next minute's group is the first pop-up: an old one would have
+    // come before it.
+    SetWallTime(At(14, 30, 59));
+    ASSERT_TRUE(WaitFor([&] { return TipStarted(0); }, 10000));
+    EXPECT_EQ(BlockText(TipBlock(0)), wxS("首次启动后\n(提醒时间: 14:31)"))
+        << "a first start showed an old group";
+    ASSERT_TRUE(StateSays("fired=2024-03-07 14:31"));
     first->Kill(SIGKILL);  // the power goes
     first->Wait(5000);
   }
   {
     auto second = StartOnWallTime(program, At(16, 30));
-    ASSERT_TRUE(WaitFor([&] { return TipStarted(0); }, 20000)) << "what fell due while off was lost";
-    EXPECT_EQ(BlockText(TipBlock(0)), wxS("关机时一\n(提醒时间: 15:00)\n关机时二\n(提醒时间: 16:00)"));
+    ASSERT_TRUE(WaitFor([&] { return TipStarted(1); }, 20000)) << "what fell due while off was lost";
+    EXPECT_EQ(BlockText(TipBlock(1)), wxS("关机时一\n(提醒时间: 15:00)\n关机时二\n(提醒时间: 16:00)"));
     second->Kill(SIGTERM);
     second->Wait(5000);
   }
   auto third = StartOnWallTime(program, At(16, 31));
   ASSERT_TRUE(WaitFor([&] { return Answer("1124 1126") == "OK\n"; }, 20000));
-  SleepMs(1500);
-  EXPECT_FALSE(TipStarted(1)) << "shown again at the next start";
+  SetWallTime(At(16, 31, 59));
+  ASSERT_TRUE(WaitFor([&] { return TipStarted(2); }, 10000));
+  EXPECT_EQ(BlockText(TipBlock(2)), wxS("再次启动后\n(提醒时间: 16:32)")) << "shown again at the next start";
+  EXPECT_FALSE(TipStarted(3));
 }
 
 // The real pop-up's snooze menu, then a clock restarted before the snooze
@@ -350,8 +372,12 @@ TEST_F(ReminderProgramTest, RowsWrittenByOtherProgramsFireOnTheNextMinute) {
   SetWallTime(At(14, 0, 58));
   ASSERT_TRUE(WaitFor([&] { return TipStarted(1); }, 10000)) << "the file put in its place was not read";
   EXPECT_EQ(BlockText(TipBlock(1)), wxS("换过的\n(提醒时间: 14:01)"));
-  SleepMs(2000);
-  EXPECT_FALSE(TipStarted(2)) << "a group fired twice";
+  // The next minute's row comes next: a repeat would have come before it.
+  ASSERT_EQ(Sqlite3(task, "insert into Task values(null,'0','2024-03-07','14:02','0','0','后来的')"), 0);
+  SetWallTime(At(14, 1, 59));
+  ASSERT_TRUE(WaitFor([&] { return TipStarted(2); }, 10000));
+  EXPECT_EQ(BlockText(TipBlock(2)), wxS("后来的\n(提醒时间: 14:02)")) << "a group fired twice";
+  EXPECT_FALSE(TipStarted(3));
 }
 
 // A pop-up program that cannot start: the texts come in a desktop notice,
@@ -380,7 +406,8 @@ TEST_F(ReminderProgramTest, APopUpThatCannotStartIsShownInANotice) {
 // A memory that cannot be written where it lives: kept in the user's state
 // folder, so that a restart on the same folder shows nothing twice.
 TEST_F(ReminderProgramTest, AStateFileThatCannotBeWrittenRepeatsNothingAfterARestart) {
-  AddRows({Row(1, "2024-03-01", "14:00", 1, 0, wxS("只一次"))});
+  AddRows({Row(1, "2024-03-01", "14:00", 1, 0, wxS("只一次")),
+           Row(1, "2024-03-01", "14:03", 1, 0, wxS("之后的"))});
   const std::string state = work / "KivoRemind.state";
   WriteFile(state, "seen=2024-03-07 13:59\n");
   fs::permissions(state, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -391,15 +418,27 @@ TEST_F(ReminderProgramTest, AStateFileThatCannotBeWrittenRepeatsNothingAfterARes
     env.push_back({"XDG_STATE_HOME", home / "state"});
     auto first = Start(program, env);
     ASSERT_TRUE(WaitFor([&] { return TipStarted(0); }, 20000));
-    SleepMs(500);
+    // Remembered in the state folder, where the clock keeps its copy.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          std::error_code ignored;
+          for (const auto& f : fs::directory_iterator(home / "state/kivo", ignored))
+            if (ReadFile(f.path()).find("fired=2024-03-07 14:00") != std::string::npos) return true;
+          return false;
+        },
+        20000));
     first->Kill(SIGKILL);
     first->Wait(5000);
     EXPECT_EQ(ReadFile(state), "seen=2024-03-07 13:59\n") << "the read-only file was replaced";
     SetWallTime(At(14, 2, 0));
     auto second = Start(program, env);
     ASSERT_TRUE(WaitFor([&] { return Answer("1124 1126") == "OK\n"; }, 20000));
-    SleepMs(2500);
-    EXPECT_FALSE(TipStarted(1)) << "the restart showed the reminder again";
+    // The next minute's group comes next: a repeat would have come before it.
+    SetWallTime(At(14, 2, 59));
+    ASSERT_TRUE(WaitFor([&] { return TipStarted(1); }, 10000));
+    EXPECT_EQ(BlockText(TipBlock(1)), wxS("之后的\n(提醒时间: 14:03)"))
+        << "the restart showed the reminder again";
+    EXPECT_FALSE(TipStarted(2));
   }
 }
 
@@ -422,15 +461,18 @@ TEST_F(ReminderProgramTest, ARepeatedHourShowsEachReminderAndChimesOnce) {
   // Into the repeated hour: 01:00 EST does not chime again.
   const std::string audio = home / "audio.raw";
   SetWallTime(utc(5, 59, 57));
+  // The minute is handled before its chime has reached the sound file: only
+  // time shows that none is coming.
   SleepMs(4000);
   EXPECT_FALSE(fs::exists(audio) && fs::file_size(audio) > 0) << "01:00 chimed a second time";
   // 01:30 EST: shown already.
   SetWallTime(utc(6, 29, 57));
-  SleepMs(4000);
+  ASSERT_TRUE(StateSays("seen-utc=2024-11-03 06:30"));
   EXPECT_FALSE(TipStarted(1)) << "01:30 came twice";
-  // At 01:40 EST a row for 01:50: it comes.
+  // At 01:40 EST a row for 01:50: it comes (and as the next pop-up, so
+  // 01:30 did not come in between).
   SetWallTime(utc(6, 40, 0));
-  SleepMs(1500);
+  ASSERT_TRUE(StateSays("seen-utc=2024-11-03 06:40"));
   ASSERT_EQ(
       Sqlite3(work / "Task.dat", "insert into Task values(null,'0','2024-11-03','01:50','0','0','后加的')"),
       0);
@@ -456,7 +498,8 @@ TEST_F(ReminderProgramTest, AReplacedZoneFileMovesTheRemindersToTheNewZone) {
   fs::copy_file("/usr/share/zoneinfo/Etc/UTC", utc);
   fs::copy_file("/usr/share/zoneinfo/Asia/Shanghai", shanghai);
   AddRows({Row(1, "2024-03-01", "06:00", 1, 0, wxS("旧时区的六点")),
-           Row(1, "2024-03-01", "14:00", 1, 0, wxS("上海两点"))});
+           Row(1, "2024-03-01", "14:00", 1, 0, wxS("上海两点")),
+           Row(1, "2024-03-01", "14:01", 1, 0, wxS("上海两点过一分"))});
   const std::string program = WithStandIns();
   const std::string run = home / "zone-run.sh";
   WriteFile(run,
@@ -475,7 +518,11 @@ TEST_F(ReminderProgramTest, AReplacedZoneFileMovesTheRemindersToTheNewZone) {
   SetWallTime(At(5, 59, 57));
   ASSERT_TRUE(WaitFor([&] { return TipStarted(0); }, 10000)) << "nothing fired at 14:00 in the new zone";
   EXPECT_EQ(BlockText(TipBlock(0)), wxS("上海两点\n(提醒时间: 14:00)"));
-  SleepMs(2500);
-  EXPECT_FALSE(TipStarted(1)) << "a reminder fired in the old zone";
+  // The next minute's group comes next: the old zone's would have come before it.
+  SetWallTime(At(6, 0, 59));
+  ASSERT_TRUE(WaitFor([&] { return TipStarted(1); }, 10000));
+  EXPECT_EQ(BlockText(TipBlock(1)), wxS("上海两点过一分\n(提醒时间: 14:01)"))
+      << "a reminder fired in the old zone";
+  EXPECT_FALSE(TipStarted(2));
   EXPECT_TRUE(clock->Running());
 }

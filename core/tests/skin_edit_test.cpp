@@ -207,7 +207,10 @@ TEST_F(SkinEditTest, NamesThatCannotBeATagAreRefusedAndTheFileStaysLoadable) {
       EXPECT_TRUE(host->calls.empty());
     }
   }
-  EXPECT_NE(kivo::InvalidNameMessage("a b").Find("a b"), wxNOT_FOUND);
+  EXPECT_EQ(
+      kivo::InvalidNameMessage("a b"),
+      wxS("抱歉，名称“a b”不能使用。\n名称须以字母、汉字或下划线开头，只能包含字母、汉字、数字、下划线（_）、"
+          "连字符（-）和点（.），不能有空格或其他符号。"));
 
   ASSERT_TRUE(host->config.m_skin.Save());
   KivoSkin back;
