@@ -153,6 +153,15 @@ TEST_F(ReminderProgramTest, ThePopUpShowsTheTextPlaysAndClosesOnItsButton) {
   EXPECT_TRUE(clock->Running());
 }
 
+namespace {
+
+time_t At(int hour, int minute, int second = 0, int day = 7) {
+  std::tm tm = CalendarTime(2024, 3, day, hour, minute, second);
+  return timegm(&tm);
+}
+
+}  // namespace
+
 // A long reminder and four more of the same minute: the pop-up shows every
 // word of each (grown to its limit, then scrolled to the end), and a snooze
 // brings each back whole, as itself.
@@ -164,7 +173,7 @@ TEST_F(ReminderProgramTest, LongAndManyRemindersAreShownWholeAndSnoozedEachWhole
   const std::vector<wxString> texts = {longText, wxS("给妈妈打电话"), wxS("取包裹 4711-0815"), wxS("散步"),
                                        wxS("交电费")};
   for (const wxString& t : texts) AddRows({Row(0, "2024-03-07", "14:00", 0, 0, t)});
-  auto clock = StartAt(ProgramPath("KivoClock"), "2024-03-07 13:59:57");
+  auto clock = StartOnWallTime(ProgramPath("KivoClock"), At(13, 59, 57));
   const Rect g = PopUp();
   ASSERT_GT(g.width, 0) << "no pop-up";
 
@@ -204,15 +213,6 @@ TEST_F(ReminderProgramTest, LongAndManyRemindersAreShownWholeAndSnoozedEachWhole
     EXPECT_EQ(back.taskTime, "14:05");
   }
 }
-
-namespace {
-
-time_t At(int hour, int minute, int second = 0, int day = 7) {
-  std::tm tm = CalendarTime(2024, 3, day, hour, minute, second);
-  return timegm(&tm);
-}
-
-}  // namespace
 
 // Sleep, a busy machine and clock changes, one after the other, in one run.
 TEST_F(ReminderProgramTest, JumpsOfTheClockLoseNoGroupAndRepeatNone) {
