@@ -66,6 +66,18 @@ class ReminderProgramTest : public ::testing::Test, protected ClockProgram {
     return false;
   }
 
+  // Chooses "5分钟后再提醒" in the pop-up's right-click menu; true once the
+  // pop-up has closed.
+  bool SnoozeFiveMinutes(const Rect& g) {
+    probe.Click(g.x + g.width / 2, g.y + g.height / 3, 3);
+    SleepMs(700);
+    probe.PressKey("Down");
+    probe.PressKey("Return");
+    if (WaitFor([&] { return probe.FindWindows("您有一个提醒").empty(); }, 10000)) return true;
+    ADD_FAILURE() << "the snooze did not close the pop-up";
+    return false;
+  }
+
   // libfaketime's wall time from the file SetWallTime writes, in a zone
   // (empty: none set, the system's zone file counts).
   Environment OnWallTimeIn(const std::string& zone) const {
@@ -195,12 +207,7 @@ TEST_F(ReminderProgramTest, LongAndManyRemindersAreShownWholeAndSnoozedEachWhole
   EXPECT_TRUE(Shows(g, kivo::ComposeTip(skin, layout, layout.MaxScroll()).picture))
       << "the end of the text cannot be reached";
 
-  probe.Click(g.x + g.width / 2, g.y + g.height / 3, 3);
-  SleepMs(700);
-  probe.PressKey("Down");  // "5分钟后再提醒"
-  probe.PressKey("Return");
-  ASSERT_TRUE(WaitFor([&] { return probe.FindWindows("您有一个提醒").empty(); }, 10000))
-      << "the snooze did not close the pop-up";
+  ASSERT_TRUE(SnoozeFiveMinutes(g));
   std::vector<TaskRecord> rows;
   ASSERT_TRUE(TaskStore(work / "Task.dat").SelectAllById(rows));
   ASSERT_EQ(rows.size(), 2 * texts.size()) << "one reminder each comes back";
@@ -315,12 +322,7 @@ TEST_F(ReminderProgramTest, ASnoozedReminderComesBackAcrossARestart) {
     auto clock = StartOnWallTime(ProgramPath("KivoClock"), At(13, 59, 57));
     const Rect g = PopUp();
     ASSERT_GT(g.width, 0) << "no pop-up";
-    probe.Click(g.x + g.width / 2, g.y + g.height / 3, 3);
-    SleepMs(700);
-    probe.PressKey("Down");  // "5分钟后再提醒"
-    probe.PressKey("Return");
-    ASSERT_TRUE(WaitFor([&] { return probe.FindWindows("您有一个提醒").empty(); }, 10000))
-        << "the snooze did not close the pop-up";
+    ASSERT_TRUE(SnoozeFiveMinutes(g));
     std::vector<TaskRecord> rows;
     ASSERT_TRUE(TaskStore(work / "Task.dat").SelectAllById(rows));
     ASSERT_EQ(rows.size(), 2u);
