@@ -67,7 +67,7 @@ class CalendarWindowTest : public ClockFixture {
   }
 
   KivoCalendarWindow* OpenFromMenu() {
-    Command(frame->Menu().Item(ClockCommand::Calendar));
+    Command(ClockCommand::Calendar);
     PumpUntil([] { return !CalendarWindows().empty() && CalendarWindows().front()->IsShownOnScreen(); });
     const auto windows = CalendarWindows();
     return windows.size() == 1 ? windows.front() : nullptr;
@@ -103,7 +103,7 @@ TEST_F(CalendarWindowTest, TheMenuItemOpensOneWindowOnTodaysMonth) {
 
   // Asked again, the menu shows and raises the same window.
   c->Hide();
-  Command(frame->Menu().Item(ClockCommand::Calendar));
+  Command(ClockCommand::Calendar);
   Pump(100);
   EXPECT_EQ(CalendarWindows(), std::vector<KivoCalendarWindow*>{c});
   EXPECT_TRUE(c->IsShown());

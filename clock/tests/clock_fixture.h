@@ -45,6 +45,8 @@ class ClockFixture : public ::testing::Test {
     frame->ProcessWindowEvent(ev);
     Pump(50);
   }
+  // The command's item chosen from the clock's menu.
+  void Command(ClockCommand command) { Command(frame->Menu().Item(command)); }
 
   std::string Ini() { return ReadFile(work / "KivoConfig.ini"); }
 

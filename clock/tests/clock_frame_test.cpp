@@ -166,13 +166,13 @@ TEST_F(ClockFixture, ClickThroughAndTransparentPixelsPassClicksOn) {
   probe.Click(g.x + 1, g.y + 1);  // a fully transparent corner
   ASSERT_TRUE(PumpUntil([&] { return clicks == 1; }, 2000));
 
-  Command(frame->Menu().Item(ClockCommand::ClickThrough));
+  Command(ClockCommand::ClickThrough);
   EXPECT_EQ(frame->Host().Config().m_clickThrough, 1);
   EXPECT_NE(Ini().find("有影无形=1"), std::string::npos);
   probe.Click(g.x + in.x, g.y + in.y);
   ASSERT_TRUE(PumpUntil([&] { return clicks == 2; }, 2000)) << "click-through let nothing pass";
 
-  Command(frame->Menu().Item(ClockCommand::ClickThrough));
+  Command(ClockCommand::ClickThrough);
   EXPECT_NE(Ini().find("有影无形=0"), std::string::npos);
   probe.Click(g.x + in.x, g.y + in.y);
   Pump(200);
@@ -183,23 +183,23 @@ TEST_F(ClockFixture, ClickThroughAndTransparentPixelsPassClicksOn) {
 TEST_F(ClockFixture, HideShowPinTopmostAndExitSaveTheirKeys) {
   StartClock("[界面]\n主题=Paper\n");
   const unsigned long w = ClockWindow();
-  Command(frame->Menu().Item(ClockCommand::ShowClock));
+  Command(ClockCommand::ShowClock);
   EXPECT_FALSE(probe.IsMapped(w));
   EXPECT_NE(Ini().find("显示时钟=0"), std::string::npos);
-  Command(frame->Menu().Item(ClockCommand::ShowClock));
+  Command(ClockCommand::ShowClock);
   EXPECT_TRUE(PumpUntil([&] { return probe.IsMapped(w); }));
   EXPECT_NE(Ini().find("显示时钟=1"), std::string::npos);
 
-  Command(frame->Menu().Item(ClockCommand::Fixed));
+  Command(ClockCommand::Fixed);
   EXPECT_NE(Ini().find("是否固定=1"), std::string::npos);
-  Command(frame->Menu().Item(ClockCommand::Topmost));
+  Command(ClockCommand::Topmost);
   EXPECT_NE(Ini().find("是否置顶=1"), std::string::npos);
-  Command(frame->Menu().Item(ClockCommand::Topmost));
+  Command(ClockCommand::Topmost);
   EXPECT_NE(Ini().find("是否置顶=0"), std::string::npos);
 
   frame->Move(-300, 4000);  // off every screen
   Pump(100);
-  Command(frame->Menu().Item(ClockCommand::Exit));
+  Command(ClockCommand::Exit);
   frame = nullptr;  // destroyed by the exit command
   const std::string ini = Ini();
   EXPECT_NE(ini.find("X=-300\nY=4000"), std::string::npos) << ini;

@@ -146,10 +146,10 @@ TEST_F(CopyTest, DateAndTimeReachOtherProgramsAsPlainText) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     frame->View().SetLocalTime(c.tm);
-    Command(frame->Menu().Item(ClockCommand::CopyDate));
+    Command(ClockCommand::CopyDate);
     EXPECT_EQ(ReadClipboard(probe.display()), c.date);
     frame->View().SetLocalTime(c.tm);
-    Command(frame->Menu().Item(ClockCommand::CopyTime));
+    Command(ClockCommand::CopyTime);
     EXPECT_EQ(ReadClipboard(probe.display()), c.time);
   }
 }
@@ -178,7 +178,7 @@ class AboutTest : public FrameFixture {
       if (d) d->EndModal(wxID_CANCEL);
       return true;
     });
-    Command(frame->Menu().Item(ClockCommand::About));
+    Command(ClockCommand::About);
     return acted && !forced && probe.FindWindows(kAboutTitle).empty();
   }
 

@@ -99,7 +99,7 @@ TEST_F(NoticeTest, ASettingThatCannotBeSavedIsToldAndTheFileStays) {
   }
   EXPECT_EQ(ReadFile("KivoConfig.ini"), "[选项]\n是否置顶=0\n");
   ::chmod("KivoConfig.ini", 0644);
-  Command(frame->Menu().Item(ClockCommand::Topmost));
+  Command(ClockCommand::Topmost);
   EXPECT_EQ(server.Received().size(), 2u) << "a save that worked was told as failed";
 }
 
@@ -144,7 +144,7 @@ TEST_F(NoticeTest, ResultTellsWhetherTheDesktopTookTheNotice) {
   server.Stop();
   EXPECT_FALSE(frame->TrayIcon().ShowBalloon(wxS("恭喜："), wxS("网络校时成功。"), 1, 3000));
   // The notices of the menu commands go nowhere, and nothing else happens.
-  Command(frame->Menu().Item(ClockCommand::ShowClock));
+  Command(ClockCommand::ShowClock);
   EXPECT_EQ(frame->Host().Config().m_showClock, 0);
 }
 

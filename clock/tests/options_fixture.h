@@ -72,7 +72,7 @@ class OptionsFixture : public ClockFixture {
   // "选项(&O)" from the clock's menu, with act run inside the dialog.
   void WithOptions(const std::function<void(KivoOption&)>& act) {
     ASSERT_TRUE(frame->Menu().Item(ClockCommand::Option)->IsEnabled());
-    ASSERT_TRUE(DriveModal<KivoOption>([&] { Command(frame->Menu().Item(ClockCommand::Option)); }, act));
+    ASSERT_TRUE(DriveModal<KivoOption>([&] { Command(ClockCommand::Option); }, act));
   }
 
   // The dialog as the menu opens it, with the test's host.

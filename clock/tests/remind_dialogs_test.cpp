@@ -700,7 +700,7 @@ TEST_F(RemindDialogsTest, TheMenuItemOpensTheManagerModallyOverTheClock) {
     if (++tries < 100) wxTheApp->CallAfter([&] { closeIt(); });
   };
   wxTheApp->CallAfter([&] { closeIt(); });
-  Command(frame->Menu().Item(ClockCommand::Remind));
+  Command(ClockCommand::Remind);
   EXPECT_TRUE(seen);
 }
 

@@ -275,9 +275,9 @@ TEST_F(StatusPanelTest, APanelThatComesOrGoesLaterMovesTheIcon) {
       << "the icon did not come back to the XEmbed tray";
   EXPECT_FALSE(frame->TrayIcon().OnStatusPanel());
   // Notices still go out through the XEmbed tray's icon.
-  Command(frame->Menu().Item(ClockCommand::ShowClock));
+  Command(ClockCommand::ShowClock);
   EXPECT_EQ(notices.Received().size(), 1u);
-  Command(frame->Menu().Item(ClockCommand::ShowClock));
+  Command(ClockCommand::ShowClock);
 
   // A restarted panel gets the item again, and the menu from it.
   StatusWatcher restarted;
@@ -331,7 +331,7 @@ TEST_F(StatusPanelTest, ActivatingTheIconBringsTheClockForwardAndAHiddenOneStays
   EXPECT_TRUE(PumpUntil([&] { return StackedAbove(probe, clock, cover); })) << "the clock stayed behind";
   EXPECT_FALSE(PopupMenuShown(probe));
 
-  Command(frame->Menu().Item(ClockCommand::ShowClock));
+  Command(ClockCommand::ShowClock);
   ASSERT_TRUE(PumpUntil([&] { return probe.FindWindows("Kivo日历时钟").empty(); }));
   activate();
   Pump(500);

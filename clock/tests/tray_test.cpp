@@ -106,7 +106,7 @@ TEST_F(TrayTest, RightClickOpensTheMenuWithFreshMarksAndItsCommandsWork) {
   EXPECT_NE(Ini().find("有影无形=0"), std::string::npos) << Ini();
 
   // Hidden, the clock is reached through the tray only.
-  Command(frame->Menu().Item(ClockCommand::ShowClock));
+  Command(ClockCommand::ShowClock);
   ASSERT_TRUE(PumpUntil([&] { return probe.FindWindows("Kivo日历时钟").empty(); }));
   opened = false;
   {
@@ -142,7 +142,7 @@ TEST_F(TrayTest, LeftClickBringsTheClockForwardAndOpensNothing) {
   }
 
   // A hidden clock stays hidden.
-  Command(frame->Menu().Item(ClockCommand::ShowClock));
+  Command(ClockCommand::ShowClock);
   ASSERT_TRUE(PumpUntil([&] { return probe.FindWindows("Kivo日历时钟").empty(); }));
   {
     MenuKeyboard user("Escape", std::chrono::seconds(3));
