@@ -94,10 +94,10 @@ void RenderOnWindow(benchmark::State& state) {
   for (int i = 0; i < 20; ++i) wxTheApp->Yield(true);
   kivo::bench::AllocationCounter allocations(state);
   for (auto _ : state) {
-    std::tm shown = frame->Host().LocalTime();
+    std::tm shown = frame->View().LocalTime();
     shown.tm_sec = (shown.tm_sec + 1) % 60;
-    frame->Host().SetLocalTime(shown);
-    frame->Render();
+    frame->View().SetLocalTime(shown);
+    frame->View().Render();
   }
   frame->Destroy();
   wxTheApp->Yield(true);

@@ -1,6 +1,7 @@
 #include "clock/calendar_window.h"
 
 #include "clock/remind/remind_editor.h"
+#include "clock/remind/reminder_host.h"
 #include "core/lunar.h"
 #include "core/remind/reminder_form.h"
 #include "core/remind/task_store.h"
@@ -258,10 +259,11 @@ void KivoMonthGrid::OnKey(wxKeyEvent& event) {
 
 // ---------------------------------------------------------------------------
 
-KivoCalendarWindow::KivoCalendarWindow(wxWindow* parent)
+KivoCalendarWindow::KivoCalendarWindow(wxWindow* parent, ReminderHost& clock)
     : wxFrame(parent, wxID_ANY, KivoTr("日历"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE,
               wxS("KivoCalendar")),
-      runEditor([](KivoSetRemind& editor) { return editor.ShowModal(); }) {
+      runEditor([](KivoSetRemind& editor) { return editor.ShowModal(); }),
+      m_clock(clock) {
   SetIcons(kivo::ProgramIcons());
   m_firstWeekday = kivo::FirstWeekdayOf(kivo::UserTimeLocale([](const char* name) {
     const char* value = std::getenv(name);
@@ -379,12 +381,12 @@ KivoCalendarWindow::KivoCalendarWindow(wxWindow* parent)
 
 KivoCalendarWindow::~KivoCalendarWindow() = default;
 
-KivoCalendarWindow* KivoCalendarWindow::Open(wxWindow* parent) {
+KivoCalendarWindow* KivoCalendarWindow::Open(wxWindow* parent, ReminderHost& clock) {
   KivoCalendarWindow* window = nullptr;
   for (wxWindow* child : parent->GetChildren())
     if (auto* w = dynamic_cast<KivoCalendarWindow*>(child); w && !w->IsBeingDeleted()) window = w;
   if (!window) {
-    window = new KivoCalendarWindow(parent);
+    window = new KivoCalendarWindow(parent, clock);
     window->CentreOnScreen();
   }
   window->Show();
@@ -483,18 +485,18 @@ void KivoCalendarWindow::FitToContent() {
 void KivoCalendarWindow::AddReminderOn(kivo::LocalDate day) {
   // A copy: the day may be a cell of the grid that selecting it rebuilds.
   if (day != m_selected) Select(day);
-  KivoSetRemind editor(this, 0);
+  KivoSetRemind editor(this, 0, m_clock);
   editor.StartOn(day);
   if (runEditor(editor) != wxID_OK) return;
   Reload();
-  if (onRemindersChanged) onRemindersChanged();
+  m_clock.ReloadReminders();
 }
 
 void KivoCalendarWindow::EditReminder(int id) {
-  KivoSetRemind editor(this, id);
+  KivoSetRemind editor(this, id, m_clock);
   if (runEditor(editor) != wxID_OK) return;
   Reload();
-  if (onRemindersChanged) onRemindersChanged();
+  m_clock.ReloadReminders();
 }
 
 void KivoCalendarWindow::OnDayActivated(wxListEvent& event) {

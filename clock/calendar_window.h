@@ -19,6 +19,7 @@
 #include <vector>
 
 class KivoSetRemind;
+class ReminderHost;
 class wxButton;
 class wxListCtrl;
 class wxListEvent;
@@ -63,12 +64,13 @@ class KivoMonthGrid : public wxPanel {
 
 class KivoCalendarWindow : public wxFrame {
  public:
-  explicit KivoCalendarWindow(wxWindow* parent);
+  // The reminders edited here are clock's (it outlives the window).
+  KivoCalendarWindow(wxWindow* parent, ReminderHost& clock);
   ~KivoCalendarWindow() override;
 
   // The parent's calendar window, made when it has none, shown on today's
   // month when made and raised either way.
-  static KivoCalendarWindow* Open(wxWindow* parent);
+  static KivoCalendarWindow* Open(wxWindow* parent, ReminderHost& clock);
 
   // Shows the month of the day with the day selected; the reminders are
   // read again.
@@ -81,8 +83,6 @@ class KivoCalendarWindow : public wxFrame {
   // Runs an editor and returns its end code: modally by default; tests fill
   // and confirm it in place.
   std::function<int(KivoSetRemind&)> runEditor;
-  // Called after the editor saved (the clock reloads what is due).
-  std::function<void()> onRemindersChanged;
 
   KivoMonthGrid* Grid() const { return m_grid; }
   wxListCtrl* DayList() const { return m_list; }
@@ -105,6 +105,7 @@ class KivoCalendarWindow : public wxFrame {
   void OnDayActivated(wxListEvent& event);
   void OnMinute();
 
+  ReminderHost& m_clock;
   int m_firstWeekday = 0;
   kivo::LocalDate m_selected;
   kivo::LocalDate m_today;

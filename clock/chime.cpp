@@ -1,6 +1,5 @@
 #include "clock/chime.h"
 
-#include "clock/clock_frame.h"
 #include "platform/sound.h"
 
 #include <cstdio>
@@ -19,7 +18,7 @@ wxThread::ExitCode KivoSoundThread::Entry() {
   return 0;
 }
 
-void KivoClockFrame::StartHourlyChime() {
-  if (!m_config.m_chime || m_tm.tm_min != 0) return;
-  StartWorker(new KivoSoundThread(m_tm.tm_hour));
+void HourlyChime::Strike(bool on, const std::tm& local) {
+  if (!on || local.tm_min != 0) return;
+  m_startWorker(new KivoSoundThread(local.tm_hour));
 }

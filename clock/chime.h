@@ -4,6 +4,10 @@
 
 #include <wx/thread.h>
 
+#include <ctime>
+#include <functional>
+#include <utility>
+
 class KivoSoundThread : public wxThread {
  public:
   // A detached thread: it deletes itself when the sounds have ended.
@@ -15,4 +19,19 @@ class KivoSoundThread : public wxThread {
 
  private:
   int m_hour;
+};
+
+class HourlyChime {
+ public:
+  // Starts a detached worker; false when it could not start (it is deleted).
+  using StartWorker = std::function<bool(wxThread*)>;
+
+  explicit HourlyChime(StartWorker startWorker) : m_startWorker(std::move(startWorker)) {}
+
+  // On the first tick of a full hour, when the chime is on: plays the
+  // lead-in and the hour's sound on a worker.
+  void Strike(bool on, const std::tm& local);
+
+ private:
+  StartWorker m_startWorker;
 };

@@ -1,46 +1,55 @@
 #include "clock/frame_host.h"
 
-#include "clock/clock_frame.h"
+#include "clock/clock_view.h"
+#include "clock/remind/reminder_firer.h"
 #include "platform/autostart.h"
 #include "platform/launch.h"
+#include "platform/layered_window.h"
 #include "platform/spawn.h"
 
+#include <wx/toplevel.h>
+
+FrameClockHost::FrameClockHost(wxTopLevelWindow& window, KivoConfig& config, ClockView& view,
+                               ReminderFirer& reminders, Notify notify)
+    : m_window(window), m_config(config), m_view(view), m_reminders(reminders), m_notify(std::move(notify)) {}
+
 KivoConfig& FrameClockHost::Config() {
-  return m_frame.m_config;
+  return m_config;
 }
 
 void FrameClockHost::ApplyTheme() {
-  m_frame.ApplyTheme();
+  m_view.ApplyTheme();
 }
 
 void FrameClockHost::ApplyRegion() {
-  m_frame.ApplyRegion();
+  m_view.ApplyRegion();
 }
 
 void FrameClockHost::ApplyOpacity() {
-  m_frame.m_blend.alpha = static_cast<uint8_t>(m_frame.m_config.m_opacity);
+  m_view.ApplyOpacity();
 }
 
 void FrameClockHost::Render() {
-  m_frame.Render();
+  m_view.Render();
 }
 
 void FrameClockHost::ShowClock(bool shown) {
-  m_frame.Show(shown);
+  m_window.Show(shown);
   // Nothing was drawn while hidden; show the present look at once.
-  if (shown) m_frame.Render();
+  if (shown) m_view.Render();
 }
 
 void FrameClockHost::ApplyClickThrough() {
-  m_frame.ApplyClickThrough();
+  kivo::platform::SetClickThrough(&m_window, m_config.m_clickThrough != 0);
 }
 
 void FrameClockHost::ShowNotice(const wxString& title, const wxString& text) {
-  m_frame.ShowNotice(title, text);
+  m_notify(title, text);
 }
 
 void FrameClockHost::LaunchNetTime(const wxString& server) {
-  m_frame.LaunchNetTime(server);
+  // The server is one argument whatever it holds.
+  kivo::platform::StartCompanion("KivoNTP", {"/NetTime", server.utf8_string()});
 }
 
 void FrameClockHost::LaunchTipEditor(const wxString& theme) {
@@ -56,62 +65,9 @@ void FrameClockHost::SetAutorun(bool wanted) {
 }
 
 time_t FrameClockHost::Now() const {
-  return m_frame.m_now;
+  return m_view.Now();
 }
 
-const std::tm& FrameClockHost::LocalTime() const {
-  return m_frame.m_tm;
-}
-
-void FrameClockHost::SetLocalTime(const std::tm& local) {
-  m_frame.m_tm = local;
-}
-
-uint8_t FrameClockHost::ConstantAlpha() const {
-  return m_frame.m_blend.alpha;
-}
-
-const wxMenu& FrameClockHost::Menu() const {
-  return m_frame.m_menu;
-}
-
-void FrameClockHost::SyncMenuChecks() {
-  m_frame.SyncMenuChecks();
-}
-
-void FrameClockHost::RunMenuCommand(int id) {
-  wxCommandEvent event(wxEVT_MENU, id);
-  m_frame.ProcessWindowEvent(event);
-}
-
-void FrameClockHost::PopupMenu() {
-  m_frame.PopupClockMenu();
-}
-
-void FrameClockHost::BringForward() {
-  if (m_frame.IsShown()) m_frame.Raise();
-}
-
-void FrameClockHost::Post(std::function<void()> fn) {
-  m_frame.CallAfter(std::move(fn));
-}
-
-int FrameClockHost::ClickThroughCommand() const {
-  return m_frame.ItemClickThrough()->GetId();
-}
-
-int FrameClockHost::ShowClockCommand() const {
-  return m_frame.ItemShowClock()->GetId();
-}
-
-qzTaskBarIcon& FrameClockHost::TrayIcon() {
-  return m_frame.m_taskBarIcon;
-}
-
-ReminderFirer& FrameClockHost::Reminders() {
-  return m_frame.m_reminders;
-}
-
-FrameClockHost* RunningClock() {
-  return g_clockFrame ? &g_clockFrame->Host() : nullptr;
+void FrameClockHost::ReloadReminders() {
+  m_reminders.Reload();
 }

@@ -1,7 +1,5 @@
 #include "clock/options_dialog.h"
 
-#include "clock/clock_frame.h"
-#include "clock/frame_host.h"
 #include "clock/skin/skin_editor.h"
 #include "core/translate.h"
 #include "ui/dialog_layout.h"
@@ -26,9 +24,9 @@ constexpr int kThemeChoiceWidth = 208;
 
 }  // namespace
 
-KivoOption::KivoOption(KivoClockFrame* clock, kivo::ClockHost* host)
-    : wxDialog(clock, wxID_ANY, KivoTr("选项"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
-      m_host(host ? *host : clock->Host()),
+KivoOption::KivoOption(wxWindow* parent, kivo::ClockHost& host)
+    : wxDialog(parent, wxID_ANY, KivoTr("选项"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
+      m_host(host),
       m_model(m_host) {
   m_book = new wxListbook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLB_TOP, wxS("ID_LISTBOOK1"));
   m_book->AddPage(BuildAppearancePage(m_book), KivoTr("界面\n设置"), true);

@@ -10,7 +10,6 @@
 #include <wx/dialog.h>
 #include <wx/timer.h>
 
-class KivoClockFrame;
 class wxButton;
 class wxCheckBox;
 class wxChoice;
@@ -20,8 +19,8 @@ class wxSlider;
 
 class KivoOption : public wxDialog {
  public:
-  // host defaults to the clock window itself.
-  explicit KivoOption(KivoClockFrame* clock, kivo::ClockHost* host = nullptr);
+  // The dialog previews on the clock of host.
+  KivoOption(wxWindow* parent, kivo::ClockHost& host);
   ~KivoOption() override;
 
   // What closing the dialog with this result does: OK saves, anything else

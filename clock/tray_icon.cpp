@@ -1,10 +1,7 @@
 #include "clock/tray_icon.h"
 
-#include "clock/frame_host.h"
 #include "core/utf16.h"
 #include "ui/program_icon.h"
-
-#include <wx/menu.h>
 
 // The toolkit reports a right click on the tray icon as a click (its
 // button-up events never arrive on every desktop) and a left click as a press.
@@ -16,27 +13,6 @@ wxBEGIN_EVENT_TABLE(qzTaskBarIcon, wxTaskBarIcon) EVT_TASKBAR_CLICK(qzTaskBarIco
   constexpr size_t kMaxTextUnits = 255;
   // Panels pick the picture nearest their own icon size.
   constexpr int kPanelIconSizes[] = {16, 22, 24, 32, 48, 64};
-
-  // A hidden clock stays hidden: presenting it would show it.
-  void BringClockForward() {
-    if (FrameClockHost* clock = RunningClock()) clock->BringForward();
-  }
-
-  void RunMenuCommand(int id) {
-    if (FrameClockHost* clock = RunningClock()) clock->RunMenuCommand(id);
-  }
-
-  // The program menu as a panel shows it, with the check marks of the settings now.
-  std::vector<kivo::platform::StatusMenuEntry> PanelMenu() {
-    std::vector<kivo::platform::StatusMenuEntry> entries;
-    FrameClockHost* clock = RunningClock();
-    if (!clock) return entries;
-    clock->SyncMenuChecks();
-    for (const wxMenuItem* item : clock->Menu().GetMenuItems())
-      entries.push_back({item->GetItemLabel().utf8_string(), item->IsEnabled(), item->IsCheckable(),
-                         item->IsCheckable() && item->IsChecked()});
-    return entries;
-  }
 
 }  // namespace
 
@@ -52,26 +28,14 @@ bool qzTaskBarIcon::SetIcon(const wxBitmapBundle& icon, const wxString& tooltip)
   for (int size : kPanelIconSizes)
     pictures.push_back(kivo::platform::PixmapFromImage(kivo::ProgramIconBitmap(size).ConvertToImage()));
   kivo::platform::StatusItem::Callbacks callbacks;
-  callbacks.menu = PanelMenu;
-  // Each command runs from the event loop, after the panel has its answer:
-  // a command may open a modal dialog.
-  callbacks.clicked = [](size_t index) {
-    FrameClockHost* clock = RunningClock();
-    if (!clock || index >= clock->Menu().GetMenuItemCount()) return;
-    const wxMenuItem* item = clock->Menu().FindItemByPosition(index);
-    if (!item->IsEnabled()) return;
-    const int id = item->GetId();
-    clock->Post([id] { RunMenuCommand(id); });
-  };
-  callbacks.activate = [] {
-    if (FrameClockHost* clock = RunningClock()) clock->Post([] { BringClockForward(); });
-  };
-  callbacks.contextMenu = [] {
-    FrameClockHost* clock = RunningClock();
-    if (!clock) return;
-    clock->Post([] {
-      BringClockForward();
-      if (FrameClockHost* clock = RunningClock()) clock->PopupMenu();
+  callbacks.menu = [this] { return m_commands.MenuEntries(); };
+  callbacks.clicked = [this](size_t index) { m_commands.RunEntry(index); };
+  // From the event loop, after the panel has its answer.
+  callbacks.activate = [this] { m_commands.Post([this] { m_commands.BringForward(); }); };
+  callbacks.contextMenu = [this] {
+    m_commands.Post([this] {
+      m_commands.BringForward();
+      m_commands.PopUpMenu();
     });
   };
   callbacks.shownChanged = [this](bool shown) { OnStatusPanelChanged(shown); };
@@ -99,22 +63,14 @@ bool qzTaskBarIcon::ShowBalloon(const wxString& title, const wxString& text, int
 }
 
 void qzTaskBarIcon::BringMenuBack() {
-  FrameClockHost* clock = RunningClock();
-  if (!clock || TrayExists()) return;
-  // The commands switch click-through off and show the clock without a notice.
-  if (clock->Config().m_clickThrough) clock->RunMenuCommand(clock->ClickThroughCommand());
-  // Nothing else: a clock already within reach is left exactly as it is,
-  // also in the stacking order (the second start's message must stay on top).
-  if (!clock->Config().m_showClock) clock->RunMenuCommand(clock->ShowClockCommand());
+  if (!TrayExists()) m_commands.BringMenuBack();
 }
 
 void qzTaskBarIcon::OnTrayLeftDown(wxTaskBarIconEvent&) {
-  BringClockForward();
+  m_commands.BringForward();
 }
 
 void qzTaskBarIcon::OnTrayRightUp(wxTaskBarIconEvent&) {
-  FrameClockHost* clock = RunningClock();
-  if (!clock) return;
-  BringClockForward();
-  clock->PopupMenu();
+  m_commands.BringForward();
+  m_commands.PopUpMenu();
 }

@@ -5,6 +5,7 @@
 // icons the icon is shown there; on any other desktop in the XEmbed tray. A
 // panel that comes or goes while the clock runs moves the icon over.
 
+#include "clock/tray_commands.h"
 #include "platform/notice.h"
 #include "platform/status_item.h"
 
@@ -13,7 +14,8 @@
 
 class qzTaskBarIcon : public wxTaskBarIcon {
  public:
-  qzTaskBarIcon() = default;
+  // The icon runs the clock's menu through commands, which outlive it.
+  explicit qzTaskBarIcon(TrayCommands& commands) : m_commands(commands) {}
   ~qzTaskBarIcon() override;
 
   // Installs the icon: on a status-notifier panel when there is one, else in
@@ -40,6 +42,7 @@ class qzTaskBarIcon : public wxTaskBarIcon {
   void OnTrayRightUp(wxTaskBarIconEvent& event);
   void OnStatusPanelChanged(bool shown);
 
+  TrayCommands& m_commands;
   kivo::platform::DesktopNotices m_notices;
   kivo::platform::StatusItem m_statusItem;
   wxBitmapBundle m_icon;

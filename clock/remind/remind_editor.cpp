@@ -1,6 +1,6 @@
 #include "clock/remind/remind_editor.h"
 
-#include "clock/frame_host.h"
+#include "clock/remind/reminder_host.h"
 #include "core/remind/task_store.h"
 #include "core/translate.h"
 #include "ui/dialog_layout.h"
@@ -26,15 +26,6 @@
 
 namespace {
 
-// The clock's current local time, or the machine's when there is no clock.
-std::tm ClockNow() {
-  const FrameClockHost* clock = RunningClock();
-  const time_t now = clock ? clock->Now() : std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  return tm;
-}
-
 wxDateTime PickerDate(int year, int month, int day) {
   return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day), static_cast<wxDateTime::Month>(month - 1),
                     year);
@@ -53,9 +44,10 @@ constexpr int kSpinRest = 12;
 
 }  // namespace
 
-KivoSetRemind::KivoSetRemind(wxWindow* parent, int taskId)
+KivoSetRemind::KivoSetRemind(wxWindow* parent, int taskId, const ReminderHost& clock)
     : wxDialog(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
       m_taskId(taskId),
+      m_clock(clock),
       m_prompts(kivo::UserPrompts()) {
   m_fileDialog =
       new wxFileDialog(this, KivoTr("选择程序"), wxEmptyString, wxEmptyString,
@@ -81,6 +73,13 @@ KivoSetRemind::KivoSetRemind(wxWindow* parent, int taskId)
 }
 
 KivoSetRemind::~KivoSetRemind() = default;
+
+std::tm KivoSetRemind::ClockNow() const {
+  const time_t now = m_clock.Now();
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  return tm;
+}
 
 void KivoSetRemind::StartOn(const kivo::LocalDate& day) {
   ShowForm(kivo::NewReminderForm(ClockNow(), day));

@@ -10,9 +10,12 @@
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
 
+#include <ctime>
+
 namespace kivo {
 class Prompts;
 }
+class ReminderHost;
 class wxCheckBox;
 class wxChoicebook;
 class wxDatePickerCtrl;
@@ -25,7 +28,8 @@ class wxTextCtrl;
 
 class KivoSetRemind : public wxDialog {
  public:
-  KivoSetRemind(wxWindow* parent, int taskId);
+  // A new reminder starts from the time of clock, which outlives the dialog.
+  KivoSetRemind(wxWindow* parent, int taskId, const ReminderHost& clock);
   ~KivoSetRemind() override;
 
   int TaskId() const { return m_taskId; }
@@ -44,6 +48,8 @@ class KivoSetRemind : public wxDialog {
   void UpdateContentControls();
 
  private:
+  // The clock's current local time.
+  std::tm ClockNow() const;
   void BuildControls();
   wxWindow* BuildContentPanel(wxWindow* parent);
   void LoadRow();
@@ -59,6 +65,7 @@ class KivoSetRemind : public wxDialog {
   void OnOK(wxCommandEvent& event);
 
   int m_taskId;
+  const ReminderHost& m_clock;
   int m_spinTarget = 0;
   kivo::Prompts& m_prompts;
   // A child window: the dialog destroys it with itself.

@@ -1,8 +1,7 @@
 #include "clock/remind/remind_manager.h"
 
-#include "clock/frame_host.h"
 #include "clock/remind/remind_editor.h"
-#include "clock/remind/reminder_firer.h"
+#include "clock/remind/reminder_host.h"
 #include "core/remind/reminder_form.h"
 #include "core/remind/task_store.h"
 #include "core/text.h"
@@ -25,10 +24,11 @@ constexpr int kListWidth = 451, kListHeight = 253;
 
 }  // namespace
 
-KivoRemindManager::KivoRemindManager(wxWindow* parent)
+KivoRemindManager::KivoRemindManager(wxWindow* parent, ReminderHost& clock)
     : wxDialog(parent, wxID_ANY, KivoTr("管理提醒"), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE),
       runEditor([](KivoSetRemind& editor) { return editor.ShowModal(); }),
+      m_clock(clock),
       m_prompts(kivo::UserPrompts()) {
   const auto button = [&](wxWindowID id, const wxString& label, const char* name) {
     return new wxButton(this, id, label, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, name);
@@ -104,7 +104,7 @@ long KivoRemindManager::FirstSelected() const {
 }
 
 void KivoRemindManager::ReloadSchedule() {
-  if (FrameClockHost* clock = RunningClock()) clock->Reminders().Reload();
+  m_clock.ReloadReminders();
 }
 
 void KivoRemindManager::Edit(long item) {
@@ -113,7 +113,7 @@ void KivoRemindManager::Edit(long item) {
     return;
   }
   const int id = kivo::ParseCInt(m_list->GetItemText(item, kId).utf8_string());
-  KivoSetRemind editor(this, id);
+  KivoSetRemind editor(this, id, m_clock);
   if (runEditor(editor) != wxID_OK) return;
   FillList();
   ReloadSchedule();
@@ -134,7 +134,7 @@ void KivoRemindManager::OnActivated(wxListEvent& event) {
 }
 
 void KivoRemindManager::OnAdd(wxCommandEvent&) {
-  KivoSetRemind editor(this, 0);
+  KivoSetRemind editor(this, 0, m_clock);
   if (runEditor(editor) != wxID_OK) return;
   FillList();
   ReloadSchedule();

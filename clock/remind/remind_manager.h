@@ -13,13 +13,15 @@ namespace kivo {
 class Prompts;
 }
 class KivoSetRemind;
+class ReminderHost;
 class wxButton;
 class wxListCtrl;
 class wxListEvent;
 
 class KivoRemindManager : public wxDialog {
  public:
-  explicit KivoRemindManager(wxWindow* parent);
+  // After each change clock loads what is due again; it outlives the dialog.
+  KivoRemindManager(wxWindow* parent, ReminderHost& clock);
   ~KivoRemindManager() override;
 
   // Re-reads every row in ID order into the list.
@@ -36,7 +38,7 @@ class KivoRemindManager : public wxDialog {
   long FirstSelected() const;
   // Columns as wide as their texts, the list as wide as its columns.
   void FitToTexts();
-  static void ReloadSchedule();
+  void ReloadSchedule();
 
   void OnSelected(wxListEvent& event);
   void OnDeselected(wxListEvent& event);
@@ -45,6 +47,7 @@ class KivoRemindManager : public wxDialog {
   void OnModify(wxCommandEvent& event);
   void OnDelete(wxCommandEvent& event);
 
+  ReminderHost& m_clock;
   kivo::Prompts& m_prompts;
   wxListCtrl* m_list = nullptr;
   wxButton* m_modify = nullptr;

@@ -67,7 +67,7 @@ class CalendarWindowTest : public ClockFixture {
   }
 
   KivoCalendarWindow* OpenFromMenu() {
-    Command(frame->ItemCalendar());
+    Command(ClockCommand::Calendar);
     PumpUntil([] { return !CalendarWindows().empty() && CalendarWindows().front()->IsShownOnScreen(); });
     const auto windows = CalendarWindows();
     return windows.size() == 1 ? windows.front() : nullptr;
@@ -77,7 +77,7 @@ class CalendarWindowTest : public ClockFixture {
 }  // namespace
 
 TEST_F(CalendarWindowTest, TheMenuItemOpensOneWindowOnTodaysMonth) {
-  EXPECT_EQ(frame->Host().Menu().FindItemByPosition(6), frame->ItemCalendar());
+  EXPECT_EQ(frame->Menu().Items().FindItemByPosition(6), frame->Menu().Item(ClockCommand::Calendar));
   KivoCalendarWindow* c = OpenFromMenu();
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->GetTitle(), wxString::FromUTF8("日历"));
@@ -103,7 +103,7 @@ TEST_F(CalendarWindowTest, TheMenuItemOpensOneWindowOnTodaysMonth) {
 
   // Asked again, the menu shows and raises the same window.
   c->Hide();
-  Command(frame->ItemCalendar());
+  Command(ClockCommand::Calendar);
   Pump(100);
   EXPECT_EQ(CalendarWindows(), std::vector<KivoCalendarWindow*>{c});
   EXPECT_TRUE(c->IsShown());
@@ -117,7 +117,7 @@ TEST_F(CalendarWindowTest, TheWeekStartsAsTheUsersTimeLocaleHasIt) {
   for (const auto& r : rows) {
     SCOPED_TRACE(r.locale);
     ScopedEnv time("LC_TIME", r.locale);
-    auto* c = new KivoCalendarWindow(frame);
+    auto* c = new KivoCalendarWindow(frame, frame->Host());
     EXPECT_EQ(c->Grid()->Grid().firstWeekday, r.first);
     EXPECT_EQ(c->Grid()->Grid().cells[0].date.Weekday(), r.first);
     c->Destroy();

@@ -21,7 +21,6 @@ class ClockFixture : public ::testing::Test {
     probe.SetDesktopColour(kDesktop);
   }
   void TearDown() override {
-    g_clockFrame = nullptr;
     if (frame) frame->Destroy();
     Pump(50);
   }
@@ -30,7 +29,6 @@ class ClockFixture : public ::testing::Test {
   KivoClockFrame& StartClock(const std::string& ini = "") {
     if (!ini.empty()) WriteFile(work / "KivoConfig.ini", ini);
     frame = new KivoClockFrame(nullptr, wxID_ANY);
-    g_clockFrame = frame;  // as the program publishes it
     frame->Show(true);
     PumpUntil([&] { return !probe.FindWindows("Kivo日历时钟").empty(); });
     Pump(100);
@@ -47,6 +45,8 @@ class ClockFixture : public ::testing::Test {
     frame->ProcessWindowEvent(ev);
     Pump(50);
   }
+  // The command's item chosen from the clock's menu.
+  void Command(ClockCommand command) { Command(frame->Menu().Item(command)); }
 
   std::string Ini() { return ReadFile(work / "KivoConfig.ini"); }
 

@@ -104,7 +104,7 @@ TEST_F(ClockFixture, MenuHasTheTwelveItemsWithCurrentChecks) {
       {"选项(&O)", false},     {"提醒管理(&R)", false}, {"日历(&L)", false},    {"复制日期(&D)", false},
       {"复制时间(&i)", false}, {"校时(&S)", false},     {"关于(&A)...", false}, {"退出(&x)", false},
   };
-  const auto& items = f.Host().Menu().GetMenuItems();
+  const auto& items = f.Menu().Items().GetMenuItems();
   ASSERT_EQ(items.size(), std::size(expected));
   size_t i = 0;
   for (const wxMenuItem* item : items) {
@@ -114,17 +114,17 @@ TEST_F(ClockFixture, MenuHasTheTwelveItemsWithCurrentChecks) {
     EXPECT_TRUE(item->GetHelp().empty());
     ++i;
   }
-  f.SyncMenuChecks();
-  EXPECT_TRUE(f.ItemFixed()->IsChecked());
-  EXPECT_FALSE(f.ItemClickThrough()->IsChecked());
-  EXPECT_TRUE(f.ItemTopmost()->IsChecked());
-  EXPECT_TRUE(f.ItemShowClock()->IsChecked());
+  f.Menu().SyncChecks();
+  EXPECT_TRUE(f.Menu().Item(ClockCommand::Fixed)->IsChecked());
+  EXPECT_FALSE(f.Menu().Item(ClockCommand::ClickThrough)->IsChecked());
+  EXPECT_TRUE(f.Menu().Item(ClockCommand::Topmost)->IsChecked());
+  EXPECT_TRUE(f.Menu().Item(ClockCommand::ShowClock)->IsChecked());
   // Changed behind the menu's back, the marks follow at the next opening.
   f.Host().Config().m_fixed = 0;
   f.Host().Config().m_showClock = 0;
-  f.SyncMenuChecks();
-  EXPECT_FALSE(f.ItemFixed()->IsChecked());
-  EXPECT_FALSE(f.ItemShowClock()->IsChecked());
+  f.Menu().SyncChecks();
+  EXPECT_FALSE(f.Menu().Item(ClockCommand::Fixed)->IsChecked());
+  EXPECT_FALSE(f.Menu().Item(ClockCommand::ShowClock)->IsChecked());
 }
 
 TEST_F(ClockFixture, RightClickOpensTheMenuAndItsCommandsWork) {
@@ -166,13 +166,13 @@ TEST_F(ClockFixture, ClickThroughAndTransparentPixelsPassClicksOn) {
   probe.Click(g.x + 1, g.y + 1);  // a fully transparent corner
   ASSERT_TRUE(PumpUntil([&] { return clicks == 1; }, 2000));
 
-  Command(frame->ItemClickThrough());
+  Command(ClockCommand::ClickThrough);
   EXPECT_EQ(frame->Host().Config().m_clickThrough, 1);
   EXPECT_NE(Ini().find("有影无形=1"), std::string::npos);
   probe.Click(g.x + in.x, g.y + in.y);
   ASSERT_TRUE(PumpUntil([&] { return clicks == 2; }, 2000)) << "click-through let nothing pass";
 
-  Command(frame->ItemClickThrough());
+  Command(ClockCommand::ClickThrough);
   EXPECT_NE(Ini().find("有影无形=0"), std::string::npos);
   probe.Click(g.x + in.x, g.y + in.y);
   Pump(200);
@@ -183,23 +183,23 @@ TEST_F(ClockFixture, ClickThroughAndTransparentPixelsPassClicksOn) {
 TEST_F(ClockFixture, HideShowPinTopmostAndExitSaveTheirKeys) {
   StartClock("[界面]\n主题=Paper\n");
   const unsigned long w = ClockWindow();
-  Command(frame->ItemShowClock());
+  Command(ClockCommand::ShowClock);
   EXPECT_FALSE(probe.IsMapped(w));
   EXPECT_NE(Ini().find("显示时钟=0"), std::string::npos);
-  Command(frame->ItemShowClock());
+  Command(ClockCommand::ShowClock);
   EXPECT_TRUE(PumpUntil([&] { return probe.IsMapped(w); }));
   EXPECT_NE(Ini().find("显示时钟=1"), std::string::npos);
 
-  Command(frame->ItemFixed());
+  Command(ClockCommand::Fixed);
   EXPECT_NE(Ini().find("是否固定=1"), std::string::npos);
-  Command(frame->ItemTopmost());
+  Command(ClockCommand::Topmost);
   EXPECT_NE(Ini().find("是否置顶=1"), std::string::npos);
-  Command(frame->ItemTopmost());
+  Command(ClockCommand::Topmost);
   EXPECT_NE(Ini().find("是否置顶=0"), std::string::npos);
 
   frame->Move(-300, 4000);  // off every screen
   Pump(100);
-  Command(frame->ItemExit());
+  Command(ClockCommand::Exit);
   frame = nullptr;  // destroyed by the exit command
   const std::string ini = Ini();
   EXPECT_NE(ini.find("X=-300\nY=4000"), std::string::npos) << ini;
@@ -253,16 +253,16 @@ TEST_F(ClockFixture, TicksRedrawOnlyWhenWhatTheClockShowsChanged) {
   minutes.content = "%H:%M";
   minutes.font.pointSize = 20;
   f.Host().Config().m_skin.m_elements = {minutes};
-  f.Render();
+  f.View().Render();
   const uint64_t shown = kivo::platform::LayeredPicture(&f).Version();
-  std::tm shownTime = f.Host().LocalTime();
+  std::tm shownTime = f.View().LocalTime();
   shownTime.tm_sec = (shownTime.tm_sec + 1) % 60;  // another second of the same minute
-  f.Host().SetLocalTime(shownTime);
-  f.RenderIfChanged();
+  f.View().SetLocalTime(shownTime);
+  f.View().RenderIfChanged();
   EXPECT_EQ(kivo::platform::LayeredPicture(&f).Version(), shown) << "redrawn although nothing changed";
   shownTime.tm_min = (shownTime.tm_min + 1) % 60;
-  f.Host().SetLocalTime(shownTime);
-  f.RenderIfChanged();
+  f.View().SetLocalTime(shownTime);
+  f.View().RenderIfChanged();
   EXPECT_NE(kivo::platform::LayeredPicture(&f).Version(), shown) << "a new minute was not drawn";
 }
 
@@ -281,9 +281,8 @@ TEST_F(ClockFixture, AWorkerThatCannotStartIsReportedAndTheScheduleStays) {
     ASSERT_TRUE(store.InsertTask(r));
   }
   StartClock();
-  ASSERT_TRUE(PumpUntil([&] { return !frame->Host().Reminders().Current().entries.empty(); }))
-      << "no group loaded";
-  const DaySchedule loaded = frame->Host().Reminders().Current();
+  ASSERT_TRUE(PumpUntil([&] { return !frame->Reminders().Current().entries.empty(); })) << "no group loaded";
+  const DaySchedule loaded = frame->Reminders().Current();
 
   MessageBoxes boxes;
   int starts = 0;
@@ -291,11 +290,11 @@ TEST_F(ClockFixture, AWorkerThatCannotStartIsReportedAndTheScheduleStays) {
     ++starts;
     return false;
   });
-  frame->Host().Reminders().Reload();
+  frame->Reminders().Reload();
   frame->Host().Config().m_chime = 1;
-  std::tm onTheHour = frame->Host().LocalTime();
+  std::tm onTheHour = frame->View().LocalTime();
   onTheHour.tm_min = 0;
-  frame->Host().SetLocalTime(onTheHour);
+  frame->View().SetLocalTime(onTheHour);
   frame->StartHourlyChime();
   Pump(100);
   frame->SetThreadStarter(kivo::StartSystemThread);
@@ -303,7 +302,7 @@ TEST_F(ClockFixture, AWorkerThatCannotStartIsReportedAndTheScheduleStays) {
   EXPECT_GE(starts, 2);
   ASSERT_EQ(boxes.texts.size(), static_cast<size_t>(starts));
   for (const wxString& text : boxes.texts) EXPECT_EQ(text, " Can't create thread !");
-  const DaySchedule now = frame->Host().Reminders().Current();
+  const DaySchedule now = frame->Reminders().Current();
   ASSERT_EQ(now.entries.size(), 1u) << "the loaded group is kept";
   EXPECT_EQ(now.entries[0].content, loaded.entries[0].content);
   EXPECT_EQ(now.hour * 60 + now.minute, loaded.hour * 60 + loaded.minute);
@@ -336,7 +335,7 @@ TEST_F(ClockFixture, TheFaceFollowsAChangedZoneAtTheNextTick) {
     std::tm expected{};
     const time_t there = now + z.offsetMinutes * 60;
     gmtime_r(&there, &expected);
-    const std::tm& shown = frame->Host().LocalTime();
+    const std::tm& shown = frame->View().LocalTime();
     // The winter offsets; the dates of the test run's clock are any.
     if (shown.tm_isdst) continue;
     EXPECT_EQ(shown.tm_hour * 60 + shown.tm_min, expected.tm_hour * 60 + expected.tm_min);

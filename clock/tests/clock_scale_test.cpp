@@ -64,14 +64,14 @@ TEST_F(ClockFixture, DrawsAtTheScreensScaleWithEdgesAsSharpAsAtOne) {
   EXPECT_NE(probe.PixelAt(g.x + g.width / 2, g.y + g.height / 2), kDesktop);
 
   // The window shows what ComposeClock makes at scale 2.
-  const std::vector<wxString> shownTexts = kivo::ClockTexts(c.m_skin, f.Host().LocalTime());
+  const std::vector<wxString> shownTexts = kivo::ClockTexts(c.m_skin, f.View().LocalTime());
   const kivo::Picture composed =
       kivo::ComposeClock(c.m_skin, c.m_background, 1.0, shownTexts, 2, &c.m_background2x);
   EXPECT_EQ(std::memcmp(composed.Data(), shown.Data(), size_t(shown.Stride()) * shown.Height()), 0);
 
   // Glyph edges: the time at scale 2 against the same time at scale 1.
   // The white time only: the measure takes the text to be white.
-  std::vector<wxString> texts = kivo::ClockTexts(c.m_skin, f.Host().LocalTime());
+  std::vector<wxString> texts = kivo::ClockTexts(c.m_skin, f.View().LocalTime());
   ASSERT_FALSE(texts.empty());
   std::fill(texts.begin() + 1, texts.end(), wxString());
   const std::vector<wxString> none(texts.size());

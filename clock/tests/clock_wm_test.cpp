@@ -78,7 +78,7 @@ TEST_F(ClockFixture, ShowsOnlyTheSkinAtItsPlaceThroughThemesAndHiding) {
     EXPECT_EQ(FramePixels(probe, probe.Geometry(w), pic, kDesktop), "");
     SaveScreenshot(probe, probe.Geometry(w), "clock-" + std::string(theme) + "-" + WmName());
     if (std::string(theme) != "Default") {
-      Command(frame->ItemExit());
+      Command(ClockCommand::Exit);
       frame = nullptr;
       Pump(100);
       std::remove((work / "KivoConfig.ini").c_str());
@@ -87,19 +87,19 @@ TEST_F(ClockFixture, ShowsOnlyTheSkinAtItsPlaceThroughThemesAndHiding) {
 
     // Live to the other theme: the new size at the same place.
     frame->Host().Config().m_theme = wxS("Paper");
-    frame->ApplyTheme();
-    frame->Render();
+    frame->View().ApplyTheme();
+    frame->View().Render();
     EXPECT_TRUE(PumpUntil([&] { return placed(300, 200); }, 3000)) << "after the theme change";
     Pump(200);
     EXPECT_EQ(FramePixels(probe, probe.Geometry(w), kivo::platform::LayeredPicture(frame), kDesktop), "");
 
     // On top and click-through, then hidden and shown again.
-    Command(frame->ItemTopmost());
-    Command(frame->ItemClickThrough());
+    Command(ClockCommand::Topmost);
+    Command(ClockCommand::ClickThrough);
     ASSERT_TRUE(PumpUntil([&] { return Has(probe.NetWmState(w), "_NET_WM_STATE_ABOVE"); }, 3000));
-    Command(frame->ItemShowClock());
+    Command(ClockCommand::ShowClock);
     ASSERT_TRUE(PumpUntil([&] { return !probe.IsMapped(w); }, 3000));
-    Command(frame->ItemShowClock());
+    Command(ClockCommand::ShowClock);
     ASSERT_TRUE(PumpUntil([&] { return probe.IsMapped(w); }, 3000));
     EXPECT_TRUE(PumpUntil([&] { return placed(300, 200); }, 3000))
         << "shown again at " << probe.Geometry(w).x << "," << probe.Geometry(w).y;
@@ -112,8 +112,8 @@ TEST_F(ClockFixture, ShowsOnlyTheSkinAtItsPlaceThroughThemesAndHiding) {
     EXPECT_EQ(FramePixels(probe, probe.Geometry(w), kivo::platform::LayeredPicture(frame), kDesktop), "");
 
     // Closing while hidden saves the place it had.
-    Command(frame->ItemShowClock());
-    Command(frame->ItemExit());
+    Command(ClockCommand::ShowClock);
+    Command(ClockCommand::Exit);
     frame = nullptr;
     Pump(100);
     EXPECT_NE(Ini().find("X=300\nY=200"), std::string::npos) << Ini();
@@ -136,19 +136,19 @@ TEST_F(ClockFixture, DragsWithTheMouseUnlessPinned) {
   EXPECT_NEAR(moved.x - start.x, 150, 10);
   EXPECT_NEAR(moved.y - start.y, 80, 10);
 
-  Command(frame->ItemFixed());
+  Command(ClockCommand::Fixed);
   Drag(probe, moved.x + pic.Width() / 2, moved.y + pic.Height() / 2, -120, -60);
   Pump(300);
   EXPECT_EQ(ScreenPos(probe, w), moved) << "a pinned clock moved";
 
   // Hiding and showing keeps the place the drag left it at, and the place
   // saved at closing is the window's own top-left corner.
-  Command(frame->ItemShowClock());
-  Command(frame->ItemShowClock());
+  Command(ClockCommand::ShowClock);
+  Command(ClockCommand::ShowClock);
   ASSERT_TRUE(PumpUntil([&] { return probe.IsMapped(w); }, 3000));
   EXPECT_TRUE(PumpUntil([&] { return ScreenPos(probe, w) == moved; }, 3000))
       << "shown again at " << ScreenPos(probe, w).x << "," << ScreenPos(probe, w).y;
-  Command(frame->ItemExit());
+  Command(ClockCommand::Exit);
   frame = nullptr;
   const std::string ini = Ini();
   EXPECT_NE(ini.find("X=" + std::to_string(moved.x) + "\nY=" + std::to_string(moved.y)), std::string::npos)
@@ -163,8 +163,8 @@ TEST_F(ClockFixture, AlwaysOnTopFollowsTheCommand) {
     return std::find(state.begin(), state.end(), "_NET_WM_STATE_ABOVE") != state.end();
   };
   EXPECT_FALSE(above());
-  Command(frame->ItemTopmost());
+  Command(ClockCommand::Topmost);
   EXPECT_TRUE(PumpUntil(above, 3000));
-  Command(frame->ItemTopmost());
+  Command(ClockCommand::Topmost);
   EXPECT_TRUE(PumpUntil([&] { return !above(); }, 3000));
 }

@@ -145,11 +145,11 @@ TEST_F(CopyTest, DateAndTimeReachOtherProgramsAsPlainText) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    frame->Host().SetLocalTime(c.tm);
-    Command(frame->ItemCopyDate());
+    frame->View().SetLocalTime(c.tm);
+    Command(ClockCommand::CopyDate);
     EXPECT_EQ(ReadClipboard(probe.display()), c.date);
-    frame->Host().SetLocalTime(c.tm);
-    Command(frame->ItemCopyTime());
+    frame->View().SetLocalTime(c.tm);
+    Command(ClockCommand::CopyTime);
     EXPECT_EQ(ReadClipboard(probe.display()), c.time);
   }
 }
@@ -178,7 +178,7 @@ class AboutTest : public FrameFixture {
       if (d) d->EndModal(wxID_CANCEL);
       return true;
     });
-    Command(frame->ItemAbout());
+    Command(ClockCommand::About);
     return acted && !forced && probe.FindWindows(kAboutTitle).empty();
   }
 

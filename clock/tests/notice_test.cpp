@@ -28,6 +28,17 @@ const char kTitle[] = "温馨提示：";
 const char kClickThroughText[] = "时钟已设置有影无形，您可以在这里打开菜单。";
 const char kHiddenText[] = "时钟隐藏，您可以在这里打开菜单。";
 
+// The commands of an icon that is never installed: nothing asks for them.
+class NoCommands : public TrayCommands {
+ public:
+  std::vector<kivo::platform::StatusMenuEntry> MenuEntries() override { return {}; }
+  void RunEntry(size_t) override {}
+  void PopUpMenu() override {}
+  void BringForward() override {}
+  void Post(std::function<void()>) override {}
+  void BringMenuBack() override {}
+};
+
 class NoticeTest : public FrameFixture {
  protected:
   void SetUp() override {
@@ -46,10 +57,10 @@ TEST_F(NoticeTest, SwitchingClickThroughOnAndHidingTheClockTellTheUser) {
     wxMenuItem* item;
     const char* text;  // nullptr: no notice
   } steps[] = {
-      {"click-through on", frame->ItemClickThrough(), kClickThroughText},
-      {"click-through off", frame->ItemClickThrough(), nullptr},
-      {"clock hidden", frame->ItemShowClock(), kHiddenText},
-      {"clock shown", frame->ItemShowClock(), nullptr},
+      {"click-through on", frame->Menu().Item(ClockCommand::ClickThrough), kClickThroughText},
+      {"click-through off", frame->Menu().Item(ClockCommand::ClickThrough), nullptr},
+      {"clock hidden", frame->Menu().Item(ClockCommand::ShowClock), kHiddenText},
+      {"clock shown", frame->Menu().Item(ClockCommand::ShowClock), nullptr},
   };
   std::vector<ReceivedNotice> seen;
   for (const auto& step : steps) {
@@ -76,7 +87,8 @@ TEST_F(NoticeTest, ASettingThatCannotBeSavedIsToldAndTheFileStays) {
   ::chmod("KivoConfig.ini", 0444);
   StartClock();
   const std::string file = std::filesystem::absolute("KivoConfig.ini").string();
-  for (wxMenuItem* item : {frame->ItemTopmost(), frame->ItemFixed()}) {
+  for (wxMenuItem* item :
+       {frame->Menu().Item(ClockCommand::Topmost), frame->Menu().Item(ClockCommand::Fixed)}) {
     SCOPED_TRACE(Utf8(item->GetItemLabelText()));
     const size_t before = server.Received().size();
     Command(item);
@@ -87,7 +99,7 @@ TEST_F(NoticeTest, ASettingThatCannotBeSavedIsToldAndTheFileStays) {
   }
   EXPECT_EQ(ReadFile("KivoConfig.ini"), "[选项]\n是否置顶=0\n");
   ::chmod("KivoConfig.ini", 0644);
-  Command(frame->ItemTopmost());
+  Command(ClockCommand::Topmost);
   EXPECT_EQ(server.Received().size(), 2u) << "a save that worked was told as failed";
 }
 
@@ -110,7 +122,7 @@ TEST_F(NoticeTest, TitleAndTextAreCutWithoutSplittingACharacter) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(frame->Host().TrayIcon().ShowBalloon(c.title, c.text, 1, 3000));
+    ASSERT_TRUE(frame->TrayIcon().ShowBalloon(c.title, c.text, 1, 3000));
     const auto received = server.Received();
     ASSERT_FALSE(received.empty());
     EXPECT_EQ(received.back().summary, Utf8(c.shownTitle));
@@ -120,18 +132,19 @@ TEST_F(NoticeTest, TitleAndTextAreCutWithoutSplittingACharacter) {
 
 TEST_F(NoticeTest, ResultTellsWhetherTheDesktopTookTheNotice) {
   {
-    qzTaskBarIcon notInTray;
+    NoCommands commands;
+    qzTaskBarIcon notInTray(commands);
     EXPECT_FALSE(notInTray.ShowBalloon(wxS("抱歉："), wxS("x"), 1, 3000));
     EXPECT_TRUE(server.Received().empty()) << "an icon that is not installed sends nothing";
   }
   StartClock();
-  EXPECT_TRUE(frame->Host().TrayIcon().ShowBalloon(wxS("恭喜："), wxS("网络校时成功。"), 1, 3000));
+  EXPECT_TRUE(frame->TrayIcon().ShowBalloon(wxS("恭喜："), wxS("网络校时成功。"), 1, 3000));
   EXPECT_EQ(server.Received().size(), 1u);
 
   server.Stop();
-  EXPECT_FALSE(frame->Host().TrayIcon().ShowBalloon(wxS("恭喜："), wxS("网络校时成功。"), 1, 3000));
+  EXPECT_FALSE(frame->TrayIcon().ShowBalloon(wxS("恭喜："), wxS("网络校时成功。"), 1, 3000));
   // The notices of the menu commands go nowhere, and nothing else happens.
-  Command(frame->ItemShowClock());
+  Command(ClockCommand::ShowClock);
   EXPECT_EQ(frame->Host().Config().m_showClock, 0);
 }
 

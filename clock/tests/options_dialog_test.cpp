@@ -37,7 +37,7 @@ kivo::Picture Expected(KivoClockFrame& f, const wxString& theme, double zoom) {
   KivoSkin skin;
   skin.Load(theme);
   const kivo::Picture bg = kivo::Picture::LoadPng(kivo::BackgroundPath(theme, skin.m_backgroundName));
-  return kivo::ComposeClock(skin, bg, zoom, f.Host().LocalTime());
+  return kivo::ComposeClock(skin, bg, zoom, f.View().LocalTime());
 }
 
 bool SamePicture(const kivo::Picture& a, const kivo::Picture& b) {
@@ -153,7 +153,7 @@ TEST_F(OptionsDialog, PreviewShowsOnTheClockAndEveryOtherCloseRestoresTheSavedLo
 
       Slide(Find<wxSlider>(&d, "ID_SLIDER_OPACITY"), 50);
       EXPECT_EQ(f.Host().Config().m_opacity, 50);
-      EXPECT_EQ(f.Host().ConstantAlpha(), 50);
+      EXPECT_EQ(f.View().ConstantAlpha(), 50);
       row.close(d);
       EXPECT_FALSE(d.IsModal());
     });
@@ -161,7 +161,7 @@ TEST_F(OptionsDialog, PreviewShowsOnTheClockAndEveryOtherCloseRestoresTheSavedLo
     EXPECT_EQ(f.Host().Config().m_skin.m_theme, "Default");
     EXPECT_EQ(f.Host().Config().m_zoom, 1.0);
     EXPECT_EQ(f.Host().Config().m_opacity, 255);
-    EXPECT_EQ(f.Host().ConstantAlpha(), 255);
+    EXPECT_EQ(f.View().ConstantAlpha(), 255);
     EXPECT_TRUE(SamePicture(kivo::platform::LayeredPicture(&f), Expected(f, "Default", 1.0)));
     EXPECT_EQ(Ini(), ini) << "nothing saved";
     frame->Destroy();

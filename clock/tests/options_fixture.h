@@ -15,7 +15,7 @@ namespace kivo::test {
 // started: their launches are recorded.
 class LaunchRecordingHost : public FrameClockHost {
  public:
-  using FrameClockHost::FrameClockHost;
+  explicit LaunchRecordingHost(KivoClockFrame& clock) : FrameClockHost(clock.Host()) {}
   void LaunchNetTime(const wxString& server) override { servers.push_back(server); }
   void LaunchTipEditor(const wxString& theme) override { themes.push_back(theme); }
   std::vector<wxString> servers;
@@ -71,15 +71,15 @@ class OptionsFixture : public ClockFixture {
  protected:
   // "选项(&O)" from the clock's menu, with act run inside the dialog.
   void WithOptions(const std::function<void(KivoOption&)>& act) {
-    ASSERT_TRUE(frame->ItemOption()->IsEnabled());
-    ASSERT_TRUE(DriveModal<KivoOption>([&] { Command(frame->ItemOption()); }, act));
+    ASSERT_TRUE(frame->Menu().Item(ClockCommand::Option)->IsEnabled());
+    ASSERT_TRUE(DriveModal<KivoOption>([&] { Command(ClockCommand::Option); }, act));
   }
 
   // The dialog as the menu opens it, with the test's host.
   void WithOptions(kivo::ClockHost* host, const std::function<void(KivoOption&)>& act) {
     ASSERT_TRUE(DriveModal<KivoOption>(
         [&] {
-          KivoOption dialog(frame, host);
+          KivoOption dialog(frame, host ? *host : frame->Host());
           dialog.Conclude(dialog.ShowModal());
         },
         act));

@@ -140,14 +140,14 @@ class RemindDialogsTest : public ClockFixture {
   }
 
   KivoSetRemind* Editor(int id) {
-    auto* e = new KivoSetRemind(frame, id);
+    auto* e = new KivoSetRemind(frame, id, frame->Host());
     open.push_back(e);
     e->Show();
     Pump(50);
     return e;
   }
   KivoRemindManager* Manager() {
-    auto* m = new KivoRemindManager(frame);
+    auto* m = new KivoRemindManager(frame, frame->Host());
     open.push_back(m);
     m->Show();
     Pump(50);
@@ -158,7 +158,7 @@ class RemindDialogsTest : public ClockFixture {
   DaySchedule ScheduleAfterReload(const std::function<bool(const DaySchedule&)>& done) {
     DaySchedule s;
     PumpUntil([&] {
-      s = frame->Host().Reminders().Current();
+      s = frame->Reminders().Current();
       return done(s);
     });
     return s;
@@ -684,7 +684,7 @@ TEST_F(RemindDialogsTest, ChangingAndDeletingFollowThroughListAndSchedule) {
 }
 
 TEST_F(RemindDialogsTest, TheMenuItemOpensTheManagerModallyOverTheClock) {
-  EXPECT_TRUE(frame->ItemRemind()->IsEnabled());
+  EXPECT_TRUE(frame->Menu().Item(ClockCommand::Remind)->IsEnabled());
   bool seen = false;
   std::function<void()> closeIt;
   int tries = 0;
@@ -700,7 +700,7 @@ TEST_F(RemindDialogsTest, TheMenuItemOpensTheManagerModallyOverTheClock) {
     if (++tries < 100) wxTheApp->CallAfter([&] { closeIt(); });
   };
   wxTheApp->CallAfter([&] { closeIt(); });
-  Command(frame->ItemRemind());
+  Command(ClockCommand::Remind);
   EXPECT_TRUE(seen);
 }
 

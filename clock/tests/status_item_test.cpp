@@ -154,18 +154,18 @@ TEST_F(StatusPanelTest, PanelGetsTheIconTitleAndTheMenuWithTheMarksOfTheSettings
     wxMenuItem* item;
     int toggleState;  // -1: no check mark
   } rows[] = {
-      {"固定位置(_P)", frame->ItemFixed(), 1},
-      {"有影无形(_h)", frame->ItemClickThrough(), 1},
-      {"总在最前(_T)", frame->ItemTopmost(), 0},
-      {"显示时钟(_C)", frame->ItemShowClock(), 1},
+      {"固定位置(_P)", frame->Menu().Item(ClockCommand::Fixed), 1},
+      {"有影无形(_h)", frame->Menu().Item(ClockCommand::ClickThrough), 1},
+      {"总在最前(_T)", frame->Menu().Item(ClockCommand::Topmost), 0},
+      {"显示时钟(_C)", frame->Menu().Item(ClockCommand::ShowClock), 1},
       {"选项(_O)", nullptr, -1},
       {"提醒管理(_R)", nullptr, -1},
-      {"日历(_L)", frame->ItemCalendar(), -1},
-      {"复制日期(_D)", frame->ItemCopyDate(), -1},
-      {"复制时间(_i)", frame->ItemCopyTime(), -1},
+      {"日历(_L)", frame->Menu().Item(ClockCommand::Calendar), -1},
+      {"复制日期(_D)", frame->Menu().Item(ClockCommand::CopyDate), -1},
+      {"复制时间(_i)", frame->Menu().Item(ClockCommand::CopyTime), -1},
       {"校时(_S)", nullptr, -1},
-      {"关于(_A)...", frame->ItemAbout(), -1},
-      {"退出(_x)", frame->ItemExit(), -1},
+      {"关于(_A)...", frame->Menu().Item(ClockCommand::About), -1},
+      {"退出(_x)", frame->Menu().Item(ClockCommand::Exit), -1},
   };
   const PanelMenu menu = ReadMenu(panel);
   ASSERT_EQ(menu.entries.size(), std::size(rows));
@@ -175,9 +175,9 @@ TEST_F(StatusPanelTest, PanelGetsTheIconTitleAndTheMenuWithTheMarksOfTheSettings
     EXPECT_EQ(e.label, rows[i].label);
     EXPECT_EQ(e.toggleType, rows[i].toggleState >= 0 ? "checkmark" : "");
     EXPECT_EQ(e.toggleState, rows[i].toggleState);
-    EXPECT_EQ(e.enabled, frame->Host().Menu().FindItemByPosition(i)->IsEnabled());
+    EXPECT_EQ(e.enabled, frame->Menu().Items().FindItemByPosition(i)->IsEnabled());
     if (rows[i].item) {
-      EXPECT_EQ(frame->Host().Menu().FindItemByPosition(i), rows[i].item);
+      EXPECT_EQ(frame->Menu().Items().FindItemByPosition(i), rows[i].item);
     }
   }
 
@@ -268,16 +268,16 @@ TEST_F(StatusPanelTest, APanelThatComesOrGoesLaterMovesTheIcon) {
   EXPECT_TRUE(PumpUntil([&] { return !panel->Registered().empty(); }))
       << "a later panel did not get the item";
   EXPECT_TRUE(PumpUntil([&] { return !XEmbedIconShown(); }));
-  EXPECT_TRUE(frame->Host().TrayIcon().OnStatusPanel());
+  EXPECT_TRUE(frame->TrayIcon().OnStatusPanel());
 
   panel->Stop();
   EXPECT_TRUE(PumpUntil([&] { return XEmbedIconShown(); }))
       << "the icon did not come back to the XEmbed tray";
-  EXPECT_FALSE(frame->Host().TrayIcon().OnStatusPanel());
+  EXPECT_FALSE(frame->TrayIcon().OnStatusPanel());
   // Notices still go out through the XEmbed tray's icon.
-  Command(frame->ItemShowClock());
+  Command(ClockCommand::ShowClock);
   EXPECT_EQ(notices.Received().size(), 1u);
-  Command(frame->ItemShowClock());
+  Command(ClockCommand::ShowClock);
 
   // A restarted panel gets the item again, and the menu from it.
   StatusWatcher restarted;
@@ -331,7 +331,7 @@ TEST_F(StatusPanelTest, ActivatingTheIconBringsTheClockForwardAndAHiddenOneStays
   EXPECT_TRUE(PumpUntil([&] { return StackedAbove(probe, clock, cover); })) << "the clock stayed behind";
   EXPECT_FALSE(PopupMenuShown(probe));
 
-  Command(frame->ItemShowClock());
+  Command(ClockCommand::ShowClock);
   ASSERT_TRUE(PumpUntil([&] { return probe.FindWindows("Kivo日历时钟").empty(); }));
   activate();
   Pump(500);

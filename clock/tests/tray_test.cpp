@@ -67,8 +67,10 @@ class TrayTest : public FrameFixture {
   };
   void RecordMarks() {
     frame->Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& e) {
-      marks = {frame->ItemFixed()->IsChecked(), frame->ItemClickThrough()->IsChecked(),
-               frame->ItemTopmost()->IsChecked(), frame->ItemShowClock()->IsChecked()};
+      marks = {frame->Menu().Item(ClockCommand::Fixed)->IsChecked(),
+               frame->Menu().Item(ClockCommand::ClickThrough)->IsChecked(),
+               frame->Menu().Item(ClockCommand::Topmost)->IsChecked(),
+               frame->Menu().Item(ClockCommand::ShowClock)->IsChecked()};
       opened = true;
       e.Skip();
     });
@@ -104,7 +106,7 @@ TEST_F(TrayTest, RightClickOpensTheMenuWithFreshMarksAndItsCommandsWork) {
   EXPECT_NE(Ini().find("有影无形=0"), std::string::npos) << Ini();
 
   // Hidden, the clock is reached through the tray only.
-  Command(frame->ItemShowClock());
+  Command(ClockCommand::ShowClock);
   ASSERT_TRUE(PumpUntil([&] { return probe.FindWindows("Kivo日历时钟").empty(); }));
   opened = false;
   {
@@ -140,7 +142,7 @@ TEST_F(TrayTest, LeftClickBringsTheClockForwardAndOpensNothing) {
   }
 
   // A hidden clock stays hidden.
-  Command(frame->ItemShowClock());
+  Command(ClockCommand::ShowClock);
   ASSERT_TRUE(PumpUntil([&] { return probe.FindWindows("Kivo日历时钟").empty(); }));
   {
     MenuKeyboard user("Escape", std::chrono::seconds(3));

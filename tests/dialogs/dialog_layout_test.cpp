@@ -261,26 +261,26 @@ class DialogLayout : public ClockFixture {
 
 TEST_F(DialogLayout, EveryDialogInThisLocale) {
   {
-    FrameClockHost host(*frame);
-    auto* options = new KivoOption(frame, &host);
+    FrameClockHost& host = frame->Host();
+    auto* options = new KivoOption(frame, host);
     auto* book = Named<wxBookCtrlBase>(options, "ID_LISTBOOK1");
     Inspect(options, "options",
             {{"appearance", [&] { book->SetSelection(0); }}, {"system", [&] { book->SetSelection(1); }}});
     options->Destroy();
   }
   {
-    FrameClockHost host(*frame);
+    FrameClockHost& host = frame->Host();
     auto* editor = new ModifyClockSkin(frame, host);
     Inspect(editor, "clock skin editor");
     editor->Destroy();
   }
   {
-    auto* manager = new KivoRemindManager(frame);
+    auto* manager = new KivoRemindManager(frame, frame->Host());
     Inspect(manager, "reminder manager");
     manager->Destroy();
   }
   {
-    auto* editor = new KivoSetRemind(frame, 0);
+    auto* editor = new KivoSetRemind(frame, 0, frame->Host());
     auto* book = Named<wxBookCtrlBase>(editor, "ID_CHOICEBOOK_DATETYPE");
     auto* slider = Named<wxSlider>(editor, "ID_SLIDER_TASKTYPE");
     std::vector<View> views;
@@ -295,7 +295,7 @@ TEST_F(DialogLayout, EveryDialogInThisLocale) {
     editor->Destroy();
   }
   {
-    auto* calendar = new KivoCalendarWindow(frame);
+    auto* calendar = new KivoCalendarWindow(frame, frame->Host());
     Inspect(calendar, "calendar", {{"month"}, {"a day with reminders", [&] {
                                                  calendar->Select({2026, 12, 28});
                                                }}});
@@ -339,15 +339,15 @@ TEST_F(DialogLayout, ToolkitTextsFollowTheLocale) {
   EXPECT_STREQ(std::setlocale(LC_MESSAGES, nullptr), "zh_CN.UTF-8");
   EXPECT_EQ(wxString::Format("%.1f", 0.5), "0.5");
   {
-    FrameClockHost host(*frame);
-    auto* options = new KivoOption(frame, &host);
+    FrameClockHost& host = frame->Host();
+    auto* options = new KivoOption(frame, host);
     options->Show();
     Pump(50);
     EXPECT_NE(ShownTexts(options->FindWindow(wxID_OK)).find("确定"), std::string::npos);
     EXPECT_NE(ShownTexts(options->FindWindow(wxID_CANCEL)).find("取消"), std::string::npos);
     options->Destroy();
   }
-  auto* editor = new KivoSetRemind(frame, 0);
+  auto* editor = new KivoSetRemind(frame, 0, frame->Host());
   editor->Show();
   Pump(50);
   // The picker writes the date in the locale's order: 2026年12月15日.
