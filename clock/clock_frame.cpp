@@ -48,7 +48,9 @@ KivoClockFrame::KivoClockFrame(wxWindow* parent, wxWindowID id)
           // Later, from the event loop: the tray may not be up yet.
           [this](const wxString& title, const wxString& text) {
             CallAfter([this, title, text] { ShowNotice(title, text); });
-          }) {
+          },
+          // Thread-safe; what is still queued goes with the window.
+          [this](std::function<void()> fn) { CallAfter(std::move(fn)); }) {
   Create(parent, id, wxS("Kivo日历时钟"), wxDefaultPosition, wxDefaultSize,
          wxFRAME_SHAPED | wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR | wxBORDER_NONE);
   kivo::platform::MakeLayered(this, kWindowClass);
@@ -190,10 +192,8 @@ void KivoClockFrame::ArmNextTick() {
   clock_gettime(CLOCK_REALTIME, &now);
   std::tm tm{};
   localtime_r(&now.tv_sec, &tm);
-  // A reminder load under way may bring a group due already (at start, or
-  // after a locked file): it is picked up within a second, not a minute.
-  const bool perMinute = !m_ticksEverySecond && !m_reminders.Loading();
-  m_timer.Arm(kivo::DelayToNextTick(tm.tm_sec, now.tv_nsec, perMinute));
+  // A reminder load posts its arrival: the cadence is the look's alone.
+  m_timer.Arm(kivo::DelayToNextTick(tm.tm_sec, now.tv_nsec, !m_ticksEverySecond));
 }
 
 bool KivoClockFrame::StartWorker(wxThread* thread) {
