@@ -40,7 +40,9 @@ KivoClockFrame::KivoClockFrame(wxWindow* parent, wxWindowID id)
           // Later, from the event loop: the tray may not be up yet.
           [this](const wxString& title, const wxString& text) {
             CallAfter([this, title, text] { ShowNotice(title, text); });
-          }),
+          },
+          // Thread-safe; what is still queued goes with the window.
+          [this](std::function<void()> fn) { CallAfter(std::move(fn)); }),
       m_host(*this, m_config, m_view, m_reminders,
              [this](const wxString& title, const wxString& text) { ShowNotice(title, text); }),
       m_menu(*this, m_config, m_view, m_host, m_host) {
@@ -56,11 +58,7 @@ KivoClockFrame::KivoClockFrame(wxWindow* parent, wxWindowID id)
   kivo::platform::PlaceWindow(this, m_config.m_x, m_config.m_y);
   kivo::platform::SetKeepAbove(this, m_config.m_topmost != 0);
   if (m_config.m_clickThrough) m_host.ApplyClickThrough();
-  m_view.Start([this] { TickWork(); },
-               // A reminder load under way may bring a group due already (at
-               // start, or after a locked file): it is picked up within a
-               // second, not a minute.
-               [this] { return m_reminders.Loading(); });
+  m_view.Start([this] { TickWork(); });
   m_lastMinute = kivo::StampOf(m_view.LocalTime());
   m_reminders.Begin();
 
@@ -137,10 +135,8 @@ bool KivoClockFrame::StartWorker(wxThread* thread) {
 
 void KivoClockFrame::TickWork() {
   const kivo::MinuteStamp minute = kivo::StampOf(m_view.LocalTime());
-  if (minute == m_lastMinute) {
-    m_reminders.Fire(false);  // a load may have arrived
-    return;
-  }
+  // A load's arrival is posted to the event loop and fires by itself.
+  if (minute == m_lastMinute) return;
   // Recorded first: a message box of the per-minute work keeps the timer
   // running, and its ticks must not repeat that work.
   const bool forward = minute > m_lastMinute;
@@ -148,7 +144,7 @@ void KivoClockFrame::TickWork() {
   // Only a wall clock going forward reaches a full hour: a repeated
   // daylight-saving hour does not chime its hour again.
   if (forward) StartHourlyChime();
-  m_reminders.Fire(true);
+  m_reminders.Fire();
   // Also the first minute after start-up, which frees far more than it keeps.
   kivo::platform::TrimFreeMemory();
 }

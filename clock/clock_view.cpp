@@ -12,9 +12,8 @@
 ClockView::ClockView(wxTopLevelWindow& window, KivoConfig& config, Notify notify)
     : m_window(window), m_config(config), m_notify(std::move(notify)), m_timer([this] { OnTimer(); }) {}
 
-void ClockView::Start(TickWork work, NeedsSeconds needsSeconds) {
+void ClockView::Start(TickWork work) {
   m_work = std::move(work);
-  m_needsSeconds = std::move(needsSeconds);
   m_config.OnUnusableBackground([this] { return PlainBackground(); });
   ApplyOpacity();
   ApplyTheme();
@@ -52,8 +51,8 @@ void ClockView::ArmNextTick() {
 }
 
 void ClockView::ArmFrom(int second, long nanos) {
-  const bool perMinute = !m_ticksEverySecond && !(m_needsSeconds && m_needsSeconds());
-  m_timer.Arm(kivo::DelayToNextTick(second, nanos, perMinute));
+  // A reminder load posts its arrival: the cadence is the look's alone.
+  m_timer.Arm(kivo::DelayToNextTick(second, nanos, !m_ticksEverySecond));
 }
 
 void ClockView::Tick() {

@@ -23,8 +23,6 @@ class ClockView {
   using Notify = std::function<void(const wxString& title, const wxString& text)>;
   // The rest of a tick's work, once the time is read and shown.
   using TickWork = std::function<void()>;
-  // Whether something else needs a tick every second for now.
-  using NeedsSeconds = std::function<bool()>;
 
   // The view draws on window with config's settings and theme; nothing is
   // done before Start.
@@ -33,7 +31,7 @@ class ClockView {
   ClockView& operator=(const ClockView&) = delete;
 
   // The theme, the opacity and the time of now shown; the ticks begin.
-  void Start(TickWork work, NeedsSeconds needsSeconds);
+  void Start(TickWork work);
   void Stop();
 
   // Reads the time, shows it when that changed what the clock shows, and
@@ -80,7 +78,6 @@ class ClockView {
   KivoConfig& m_config;
   Notify m_notify;
   TickWork m_work;
-  NeedsSeconds m_needsSeconds;
   kivo::platform::WakeTimer m_timer;
 
   std::tm m_tm{};

@@ -314,6 +314,40 @@ TEST_F(ReminderProgramTest, ARestartShowsWhatWasMissedOnceAndAFirstStartNothing)
   EXPECT_FALSE(TipStarted(3));
 }
 
+// Minutes that merely pass are not written into the memory: a crash between
+// two writes leaves an older minute there, and the restart checks the
+// minutes since then again, losing nothing and showing nothing twice.
+TEST_F(ReminderProgramTest, ACrashBetweenTwoWritesOfTheMemoryLosesAndRepeatsNothing) {
+  AddRows({Row(1, "2024-03-01", "14:00", 1, 0, wxS("崩溃前")),
+           Row(1, "2024-03-01", "14:06", 1, 0, wxS("停止时")),
+           Row(1, "2024-03-01", "14:08", 1, 0, wxS("重启后"))});
+  const std::string program = WithStandIns();
+  const std::string state = work / "KivoRemind.state";
+  {
+    auto first = StartOnWallTime(program, At(13, 59, 57));
+    ASSERT_TRUE(WaitFor([&] { return TipStarted(0); }, 20000));
+    EXPECT_EQ(BlockText(TipBlock(0)), wxS("崩溃前\n(提醒时间: 14:00)"));
+    // The first minute checked against the rows read after the firing.
+    SetWallTime(At(14, 0, 58));
+    ASSERT_TRUE(StateSays("seen=2024-03-07 14:01"));
+    // 14:02 and 14:03 pass with nothing due. Nothing marks their handling:
+    // time only shows it.
+    SetWallTime(At(14, 2, 58));
+    SleepMs(4000);
+    EXPECT_NE(ReadFile(state).find("seen=2024-03-07 14:01"), std::string::npos)
+        << "a minute that merely passed was written: " << ReadFile(state);
+    first->Kill(SIGKILL);
+    first->Wait(5000);
+  }
+  auto second = StartOnWallTime(program, At(14, 7, 30));
+  ASSERT_TRUE(WaitFor([&] { return TipStarted(1); }, 20000)) << "what fell due while off was lost";
+  EXPECT_EQ(BlockText(TipBlock(1)), wxS("停止时\n(提醒时间: 14:06)")) << "a group came twice";
+  SetWallTime(At(14, 7, 59));
+  ASSERT_TRUE(WaitFor([&] { return TipStarted(2); }, 10000));
+  EXPECT_EQ(BlockText(TipBlock(2)), wxS("重启后\n(提醒时间: 14:08)"));
+  EXPECT_FALSE(TipStarted(3));
+}
+
 // The real pop-up's snooze menu, then a clock restarted before the snooze
 // is due: the text comes back on its minute.
 TEST_F(ReminderProgramTest, ASnoozedReminderComesBackAcrossARestart) {

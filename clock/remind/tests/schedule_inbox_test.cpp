@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -59,6 +62,63 @@ TEST(ScheduleInboxTest, OnlyTheNewestLoadLandsAndIsTakenOnce) {
   inbox.open = false;
   EXPECT_FALSE(inbox.Install(inbox.StartLoad(), Batch(At(8, 0), At(9, 0)))) << "the window is gone";
   EXPECT_FALSE(inbox.TakeFresh(taken));
+}
+
+// A load posts its arrival to the window's thread while it holds the
+// inbox's lock, so that none is posted once the window has closed, and one
+// that was still queued then does nothing.
+TEST(ScheduleInboxTest, ArrivalsArePostedOnlyWhileTheWindowIsThere) {
+  std::mutex queueLock;
+  std::vector<std::function<void()>> queued;
+  std::vector<wxString> arrivals;
+  auto inbox = std::make_shared<ScheduleInbox>(
+      [&](std::function<void()> fn) {
+        std::lock_guard<std::mutex> lock(queueLock);
+        queued.push_back(std::move(fn));
+      },
+      [&](const wxString& failure) { arrivals.push_back(failure); });
+  const auto runQueued = [&] {
+    std::vector<std::function<void()>> run;
+    {
+      std::lock_guard<std::mutex> lock(queueLock);
+      run.swap(queued);
+    }
+    for (auto& fn : run) fn();
+  };
+
+  // A failure comes with the first arrival that meets it, not again.
+  EXPECT_TRUE(inbox->Deliver(inbox->StartLoad(), Batch(At(8, 0), At(8, 1)), "Could not open database: x"));
+  EXPECT_TRUE(inbox->Deliver(inbox->StartLoad(), Batch(At(8, 0), At(8, 2)), "Could not open database: x"));
+  runQueued();
+  EXPECT_EQ(arrivals, (std::vector<wxString>{"Could not open database: x", ""}));
+  DueBatch taken;
+  ASSERT_TRUE(inbox->TakeFresh(taken));
+  EXPECT_EQ(taken.through, At(8, 2));
+
+  // Loaders finishing while the window closes.
+  std::atomic<bool> go{false};
+  std::vector<std::thread> loaders;
+  for (int t = 0; t < 4; ++t)
+    loaders.emplace_back([&] {
+      while (!go) std::this_thread::yield();
+      for (int i = 0; i < 200; ++i) inbox->Deliver(inbox->StartLoad(), Batch(At(8, 0), At(9, 0)), "");
+    });
+  go = true;
+  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  inbox->Close();
+  size_t postedBeforeClose;
+  {
+    std::lock_guard<std::mutex> lock(queueLock);
+    postedBeforeClose = queued.size();
+  }
+  for (auto& t : loaders) t.join();
+  EXPECT_FALSE(inbox->Deliver(inbox->StartLoad(), Batch(At(8, 0), At(9, 0)), "")) << "the window is gone";
+  {
+    std::lock_guard<std::mutex> lock(queueLock);
+    EXPECT_EQ(queued.size(), postedBeforeClose) << "an arrival was posted after the window closed";
+  }
+  runQueued();
+  EXPECT_EQ(arrivals.size(), 2u) << "an arrival queued before the window closed reached it after";
 }
 
 // As the clock's window does it: on every minute a tick takes the newest

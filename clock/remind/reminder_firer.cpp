@@ -2,7 +2,7 @@
 // every group whose minute has come, late ones included, exactly once.
 
 #include "clock/remind/reminder_firer.h"
-#include "clock/remind/schedule_inbox.h"
+
 #include "core/prompts.h"
 #include "core/remind/popup_text.h"
 #include "core/remind/program_line.h"
@@ -10,7 +10,6 @@
 #include "core/utf16.h"
 #include "platform/launch.h"
 
-#include <wx/app.h>
 #include <wx/thread.h>
 
 #include <sys/stat.h>
@@ -47,11 +46,7 @@ class KivoLoadTaskThread : public wxThread {
  protected:
   static constexpr unsigned kRetryMs = 500;
 
-  // Whether the window is there and no later load has started.
-  bool Wanted() const {
-    std::lock_guard<std::mutex> lock(m_inbox->mutex);
-    return m_inbox->open && m_inbox->started == m_number;
-  }
+  bool Wanted() const { return m_inbox->Wanted(m_number); }
 
   bool SameMinute() const { return std::time(nullptr) / 60 == m_now; }
 
@@ -64,13 +59,8 @@ class KivoLoadTaskThread : public wxThread {
       wxThread::Sleep(kRetryMs);
       if (Wanted() && SameMinute()) loaded = kivo::LoadDueBatch(kTaskFile, m_from, m_through, &failure);
     }
-    if (!m_inbox->Install(m_number, std::move(loaded))) return nullptr;
-    // Only the GUI thread shows messages, and a file that stays unopenable
-    // is reported once, not every minute.
-    if (m_inbox->NewFailure(failure))
-      wxTheApp->CallAfter([inbox = m_inbox, failure] {
-        if (inbox->IsOpen()) kivo::UserPrompts().Message(failure);
-      });
+    // Posted to the window under the inbox's lock, so never after it closed.
+    m_inbox->Deliver(m_number, std::move(loaded), failure);
     return nullptr;
   }
 
@@ -121,16 +111,18 @@ std::string StateCopyPath() {
 }  // namespace
 
 ReminderFirer::ReminderFirer(const time_t& clockNow, StartWorker startWorker, ShowText showText,
-                             Notify notify)
+                             Notify notify, Post post)
     : m_clockNow(clockNow),
       m_startWorker(std::move(startWorker)),
       m_showText(std::move(showText)),
       m_notify(std::move(notify)),
-      m_schedule(std::make_shared<ScheduleInbox>()) {}
+      m_schedule(std::make_shared<ScheduleInbox>(std::move(post),
+                                                 [this](const wxString& failure) { Arrived(failure); })) {}
 
 ReminderFirer::~ReminderFirer() {
-  std::lock_guard<std::mutex> lock(m_schedule->mutex);
-  m_schedule->open = false;
+  m_schedule->Close();
+  // How far the clock checked, for the next start; nobody is told now.
+  if (m_reminders.State().seenReal != m_saved.seenReal) SaveState(false, false);
 }
 
 kivo::RealMinute ReminderFirer::Now() const {
@@ -162,10 +154,6 @@ void ReminderFirer::StartLoad(kivo::MinuteStamp from, kivo::MinuteStamp through)
     m_schedule->Cancel(number);
 }
 
-bool ReminderFirer::Loading() const {
-  return m_schedule->Loading();
-}
-
 DaySchedule ReminderFirer::Current() const {
   kivo::DueBatch batch;
   {
@@ -175,8 +163,11 @@ DaySchedule ReminderFirer::Current() const {
   return kivo::NextGroupOf(batch, m_reminders.State().lastSeen);
 }
 
-void ReminderFirer::SaveState(bool durable) {
+void ReminderFirer::SaveState(bool durable, bool tell) {
   const kivo::RemindState state = m_reminders.State();
+  // Also when it fails: the copy was tried, and the user told.
+  m_saved = state;
+  m_savedBatches = m_batches;
   if (kivo::WriteRemindState(kStateFile, state, durable)) return;
   const int error = errno;
   const std::string copyPath = StateCopyPath();
@@ -184,7 +175,7 @@ void ReminderFirer::SaveState(bool durable) {
   if (!copyPath.empty())
     std::filesystem::create_directories(std::filesystem::path(copyPath).parent_path(), ignored);
   const bool kept = !copyPath.empty() && kivo::WriteRemindState(copyPath, state, durable);
-  if (m_toldStateFailure) return;
+  if (m_toldStateFailure || !tell) return;
   m_toldStateFailure = true;
   const wxString file = wxString::FromUTF8(std::filesystem::absolute(kStateFile, ignored).string());
   const wxString why = wxString::FromUTF8(std::strerror(error));
@@ -215,11 +206,25 @@ void ReminderFirer::Show(const std::vector<kivo::DueGroup>& due, kivo::RealMinut
   if (!failed.empty()) m_notify(KivoTr("温馨提示："), failed.Trim());
 }
 
-void ReminderFirer::Fire(bool newMinute) {
+void ReminderFirer::Fire() {
+  Check(false);
+}
+
+void ReminderFirer::Arrived(const wxString& failure) {
+  Check(true);
+  // Only the GUI thread shows messages, and a file that stays unopenable
+  // is reported once, not every minute; what the batch brought fired first.
+  if (!failure.empty()) kivo::UserPrompts().Message(failure);
+}
+
+void ReminderFirer::Check(bool arrived) {
   kivo::DueBatch batch;
-  const bool arrived = m_schedule->TakeFresh(batch);
-  if (arrived) m_reminders.Install(std::move(batch));
-  if (!newMinute && !arrived) return;
+  if (m_schedule->TakeFresh(batch)) {
+    m_reminders.Install(std::move(batch));
+    ++m_batches;
+  } else if (arrived) {
+    return;  // taken already, by a new minute's check
+  }
   // Another program wrote the file (a snooze, a row for the next minute):
   // the minute is checked against what it holds now, never marked seen
   // before the change is read.
@@ -231,8 +236,19 @@ void ReminderFirer::Fire(bool newMinute) {
   // Shown first, then remembered as shown: a pop-up that could not start is
   // never recorded as seen by the user without its notice.
   if (!step.due.empty()) Show(step.due, now);
-  const kivo::RemindState after = m_reminders.State();
-  if (after.seenReal != before.seenReal || after.lastFired != before.lastFired || after.done != before.done)
-    SaveState(!step.due.empty());
+  if (WorthWriting(before, m_reminders.State())) SaveState(!step.due.empty());
   if (step.load) StartLoad(step.loadFrom, step.loadThrough);
+}
+
+bool ReminderFirer::WorthWriting(const kivo::RemindState& before, const kivo::RemindState& after) const {
+  const bool changed = after.seenReal != m_saved.seenReal || after.lastSeen != m_saved.lastSeen ||
+                       after.lastFired != m_saved.lastFired || after.done != m_saved.done;
+  if (!changed) return false;
+  // What fired is written at once.
+  if (after.lastFired != before.lastFired || after.done != before.done) return true;
+  // A minute that merely followed the one before, in real time and on the
+  // wall clock alike, checked against the rows the last write saw: a restart
+  // checks it again and decides the same.
+  const bool oneMinuteOn = after.seenReal == before.seenReal + 1 && after.lastSeen == before.lastSeen + 1;
+  return !(oneMinuteOn && m_batches == m_savedBatches);
 }
