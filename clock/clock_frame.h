@@ -8,6 +8,7 @@
 #include "clock/remind/reminder_firer.h"
 #include "clock/tray_icon.h"
 #include "clock/worker_thread.h"
+#include "core/clock_theme.h"
 #include "core/config.h"
 #include "platform/endpoint.h"
 #include "platform/shared_block.h"
@@ -121,6 +122,7 @@ class KivoClockFrame : public wxFrame {
   time_t m_now = 0;
   LayeredBlend m_blend;
   KivoConfig m_config;
+  kivo::ClockTheme m_theme;
   // The local minute of the last tick: any change (forward or back, or by
   // whole hours) is a new minute.
   kivo::MinuteStamp m_lastMinute = 0;

@@ -5,8 +5,16 @@
 #include "platform/launch.h"
 #include "platform/spawn.h"
 
-KivoConfig& FrameClockHost::Config() {
+const KivoConfig& FrameClockHost::Settings() const {
   return m_frame.m_config;
+}
+
+void FrameClockHost::ChangeSettings(const KivoConfig& settings) {
+  m_frame.m_config = settings;
+}
+
+kivo::ClockTheme& FrameClockHost::Theme() {
+  return m_frame.m_theme;
 }
 
 void FrameClockHost::ApplyTheme() {

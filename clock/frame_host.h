@@ -17,7 +17,9 @@ class FrameClockHost : public kivo::ClockHost {
  public:
   explicit FrameClockHost(KivoClockFrame& frame) : m_frame(frame) {}
 
-  KivoConfig& Config() override;
+  const KivoConfig& Settings() const override;
+  void ChangeSettings(const KivoConfig& settings) override;
+  kivo::ClockTheme& Theme() override;
   void ApplyTheme() override;
   void ApplyRegion() override;
   void ApplyOpacity() override;

@@ -102,10 +102,10 @@ void qzTaskBarIcon::BringMenuBack() {
   FrameClockHost* clock = RunningClock();
   if (!clock || TrayExists()) return;
   // The commands switch click-through off and show the clock without a notice.
-  if (clock->Config().m_clickThrough) clock->RunMenuCommand(clock->ClickThroughCommand());
+  if (clock->Settings().m_clickThrough) clock->RunMenuCommand(clock->ClickThroughCommand());
   // Nothing else: a clock already within reach is left exactly as it is,
   // also in the stacking order (the second start's message must stay on top).
-  if (!clock->Config().m_showClock) clock->RunMenuCommand(clock->ShowClockCommand());
+  if (!clock->Settings().m_showClock) clock->RunMenuCommand(clock->ShowClockCommand());
 }
 
 void qzTaskBarIcon::OnTrayLeftDown(wxTaskBarIconEvent&) {

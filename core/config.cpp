@@ -1,6 +1,7 @@
 #include "core/config.h"
 
 #include "core/atomic_file.h"
+#include "core/skin.h"
 #include "core/text.h"
 
 #include <wx/fileconf.h>
@@ -153,18 +154,31 @@ void WriteInt(wxFileConfig& cfg, const wxString& key, int value) {
 
 }  // namespace
 
-KivoConfig::KivoConfig(const wxString& fileName) : m_fileName(fileName) {
-  Load();
-}
+// What the settings keep of their file, whichever copy reads or saves it.
+class KivoConfig::File {
+ public:
+  explicit File(const wxString& name) : m_name(name) {}
 
-KivoConfig::~KivoConfig() = default;
+  // The file as it is now. Absent reads as empty, and so does one that
+  // cannot be read, which no save may then replace; of a file over the limit
+  // the lines within it are read, and no save may replace it either.
+  std::unique_ptr<wxFileConfig> Open(bool& mayBeSaved);
+  bool Update(const std::function<void(wxFileConfig&)>& write);
+  // The theme as the settings name it, or "Default" in place of one that is
+  // refused.
+  wxString UsableTheme(const wxString& theme);
 
-// The file as it is now. Absent reads as empty, and so does one that cannot
-// be read, which no save may then replace; of a file over the limit the
-// lines within it are read, and no save may replace it either.
-std::unique_ptr<wxFileConfig> KivoConfig::Open(bool& mayBeSaved) {
+  const wxString m_name;
+  bool m_foundTooLarge = false;
+  std::function<void()> m_onTooLarge;
+  wxString m_refusedTheme;
+  std::function<void(const wxString&)> m_onRefusedTheme;
+  std::function<void()> m_onSaveFailed;
+};
+
+std::unique_ptr<wxFileConfig> KivoConfig::File::Open(bool& mayBeSaved) {
   std::string bytes;
-  const kivo::FileRead read = kivo::ReadFileUpTo(std::string(m_fileName.utf8_str()), bytes, kMaxFileBytes);
+  const kivo::FileRead read = kivo::ReadFileUpTo(std::string(m_name.utf8_str()), bytes, kMaxFileBytes);
   mayBeSaved = read == kivo::FileRead::Ok || read == kivo::FileRead::Absent;
   std::string text = kivo::DecodeTextFile(bytes);
   if (read == kivo::FileRead::TooLarge) {
@@ -177,19 +191,57 @@ std::unique_ptr<wxFileConfig> KivoConfig::Open(bool& mayBeSaved) {
   return ConfigFromText(TidyEntries(text));
 }
 
+bool KivoConfig::File::Update(const std::function<void(wxFileConfig&)>& write) {
+  bool mayBeSaved = false;
+  auto cfg = Open(mayBeSaved);
+  if (!mayBeSaved) return false;
+  write(*cfg);
+  wxStringOutputStream out(nullptr, wxConvUTF8);
+  bool saved = cfg->Save(out, wxConvUTF8);
+  if (saved) {
+    const wxScopedCharBuffer utf8 = out.GetString().utf8_str();
+    saved = kivo::WriteFileAtomically(std::string(m_name.utf8_str()),
+                                      std::string_view(utf8.data(), utf8.length()));
+  }
+  if (!saved && m_onSaveFailed) m_onSaveFailed();
+  return saved;
+}
+
+wxString KivoConfig::File::UsableTheme(const wxString& theme) {
+  // Every path of the skins and their editors is built from this name.
+  if (kivo::IsPlainThemeName(theme)) return theme;
+  const bool told = theme == m_refusedTheme;
+  m_refusedTheme = theme;
+  if (!told && m_onRefusedTheme) m_onRefusedTheme(m_refusedTheme);
+  return kivo::kDefaultTheme;
+}
+
+KivoConfig::KivoConfig(const wxString& fileName) : m_file(std::make_shared<File>(fileName)) {
+  Load();
+}
+
+const wxString& KivoConfig::FileName() const {
+  return m_file->m_name;
+}
+
 void KivoConfig::OnFileTooLarge(std::function<void()> notify) {
-  m_onTooLarge = std::move(notify);
-  if (m_foundTooLarge && m_onTooLarge) m_onTooLarge();
+  m_file->m_onTooLarge = std::move(notify);
+  if (m_file->m_foundTooLarge && m_file->m_onTooLarge) m_file->m_onTooLarge();
+}
+
+void KivoConfig::OnSaveFailed(std::function<void()> notify) {
+  m_file->m_onSaveFailed = std::move(notify);
 }
 
 void KivoConfig::OnRefusedTheme(std::function<void(const wxString& name)> notify) {
-  m_onRefusedTheme = std::move(notify);
-  if (!m_refusedTheme.empty() && m_onRefusedTheme) m_onRefusedTheme(m_refusedTheme);
+  m_file->m_onRefusedTheme = std::move(notify);
+  if (!m_file->m_refusedTheme.empty() && m_file->m_onRefusedTheme)
+    m_file->m_onRefusedTheme(m_file->m_refusedTheme);
 }
 
 void KivoConfig::Load() {
   bool mayBeSaved = false;
-  auto cfg = Open(mayBeSaved);
+  auto cfg = m_file->Open(mayBeSaved);
   m_x = ReadInt(*cfg, kKeyX, 0);
   m_y = ReadInt(*cfg, kKeyY, 0);
   ReadAppearance(*cfg);
@@ -202,13 +254,7 @@ void KivoConfig::Load() {
 }
 
 void KivoConfig::ReadAppearance(wxFileConfig& cfg) {
-  m_theme = ReadString(cfg, kKeyTheme, "Default");
-  // Every path of the skins and their editors is built from this name.
-  if (!kivo::IsPlainThemeName(m_theme)) {
-    const bool told = m_theme == m_refusedTheme;
-    m_refusedTheme = std::exchange(m_theme, "Default");
-    if (!told && m_onRefusedTheme) m_onRefusedTheme(m_refusedTheme);
-  }
+  m_theme = m_file->UsableTheme(ReadString(cfg, kKeyTheme, kivo::kDefaultTheme));
   m_opacity = ReadInt(cfg, kKeyOpacity, 255);
   if (static_cast<unsigned>(m_opacity - 50) > 205u) m_opacity = 255;
   m_zoom = ReadDouble(cfg, kKeyZoom, 1.0);
@@ -217,52 +263,36 @@ void KivoConfig::ReadAppearance(wxFileConfig& cfg) {
 
 void KivoConfig::ReloadAppearance() {
   bool mayBeSaved = false;
-  auto cfg = Open(mayBeSaved);
+  auto cfg = m_file->Open(mayBeSaved);
   ReadAppearance(*cfg);
   m_ntpServer = ReadString(*cfg, kKeyNtp, kDefaultNtpServer);
 }
 
-bool KivoConfig::Update(const std::function<void(wxFileConfig&)>& write) {
-  bool mayBeSaved = false;
-  auto cfg = Open(mayBeSaved);
-  if (!mayBeSaved) return false;
-  write(*cfg);
-  wxStringOutputStream out(nullptr, wxConvUTF8);
-  bool saved = cfg->Save(out, wxConvUTF8);
-  if (saved) {
-    const wxScopedCharBuffer utf8 = out.GetString().utf8_str();
-    saved = kivo::WriteFileAtomically(std::string(m_fileName.utf8_str()),
-                                      std::string_view(utf8.data(), utf8.length()));
-  }
-  if (!saved && m_onSaveFailed) m_onSaveFailed();
-  return saved;
+bool KivoConfig::SaveFixed() const {
+  return m_file->Update([&](wxFileConfig& c) { WriteInt(c, kKeyFixed, m_fixed ? 1 : 0); });
 }
 
-bool KivoConfig::SaveFixed() {
-  return Update([&](wxFileConfig& c) { WriteInt(c, kKeyFixed, m_fixed ? 1 : 0); });
+bool KivoConfig::SaveTopmost() const {
+  return m_file->Update([&](wxFileConfig& c) { WriteInt(c, kKeyTopmost, m_topmost ? 1 : 0); });
 }
 
-bool KivoConfig::SaveTopmost() {
-  return Update([&](wxFileConfig& c) { WriteInt(c, kKeyTopmost, m_topmost ? 1 : 0); });
+bool KivoConfig::SaveClickThrough() const {
+  return m_file->Update([&](wxFileConfig& c) { WriteInt(c, kKeyClickThrough, m_clickThrough ? 1 : 0); });
 }
 
-bool KivoConfig::SaveClickThrough() {
-  return Update([&](wxFileConfig& c) { WriteInt(c, kKeyClickThrough, m_clickThrough ? 1 : 0); });
+bool KivoConfig::SaveShowClock() const {
+  return m_file->Update([&](wxFileConfig& c) { WriteInt(c, kKeyShowClock, m_showClock ? 1 : 0); });
 }
 
-bool KivoConfig::SaveShowClock() {
-  return Update([&](wxFileConfig& c) { WriteInt(c, kKeyShowClock, m_showClock ? 1 : 0); });
-}
-
-bool KivoConfig::SavePosition() {
-  return Update([&](wxFileConfig& c) {
+bool KivoConfig::SavePosition() const {
+  return m_file->Update([&](wxFileConfig& c) {
     WriteInt(c, kKeyX, m_x);
     WriteInt(c, kKeyY, m_y);
   });
 }
 
-bool KivoConfig::SaveOptions() {
-  return Update([&](wxFileConfig& c) {
+bool KivoConfig::SaveOptions() const {
+  return m_file->Update([&](wxFileConfig& c) {
     WriteInt(c, kKeyShowClock, m_showClock ? 1 : 0);
     WriteInt(c, kKeyClickThrough, m_clickThrough ? 1 : 0);
     WriteInt(c, kKeyChime, m_chime ? 1 : 0);
@@ -271,17 +301,4 @@ bool KivoConfig::SaveOptions() {
     WriteInt(c, kKeyOpacity, m_opacity);
     c.Write(kKeyZoom, wxString(kivo::FormatNumber(m_zoom)));
   });
-}
-
-void KivoConfig::OnUnusableBackground(std::function<kivo::Picture()> plain) {
-  m_plainBackground = std::move(plain);
-}
-
-void KivoConfig::LoadBackground() {
-  const std::string path = BackgroundPath(m_theme, m_skin.m_backgroundName);
-  m_background = kivo::Picture::LoadPng(path);
-  m_background2x = kivo::Picture::LoadSharperPng(path, 2, m_background);
-  if (!m_background.IsOk() && m_plainBackground) m_background = m_plainBackground();
-  m_bgWidth = m_background.Width();
-  m_bgHeight = m_background.Height();
 }

@@ -290,3 +290,36 @@ TEST_F(ConfigTest, AFileThatCannotBeReadIsNeverReplaced) {
   EXPECT_FALSE(c.SaveFixed());
   EXPECT_TRUE(std::filesystem::is_fifo(file));
 }
+
+// The clock hands its dialogs copies to change: a copy's settings are its
+// own, but it saves to the same file and tells what the file tells to the
+// functions the clock gave, once for all copies.
+TEST_F(ConfigTest, ACopyHasItsOwnSettingsButTheSameFileAndNotices) {
+  WriteFile(file, "[界面]\n主题=../elsewhere\n[位置]\nX=1\n");
+  KivoConfig clock(name());
+  const KivoConfig early = clock;  // made before the functions are given
+  std::vector<std::string> told;
+  int failed = 0;
+  clock.OnRefusedTheme([&](const wxString& theme) { told.push_back(theme.utf8_string()); });
+  clock.OnSaveFailed([&] { ++failed; });
+  EXPECT_EQ(told, std::vector<std::string>{"../elsewhere"});
+
+  KivoConfig copy = clock;
+  copy.m_x = 9;
+  copy.m_fixed = 1;
+  EXPECT_EQ(clock.m_x, 1);
+  EXPECT_EQ(clock.m_fixed, 0);
+  ASSERT_TRUE(copy.SavePosition());
+  EXPECT_EQ(ReadFile(file), "[界面]\n主题=../elsewhere\n[位置]\nX=9\nY=0\n");
+  EXPECT_EQ(copy.FileName(), name());
+
+  copy.ReloadAppearance();
+  EXPECT_EQ(copy.m_theme, "Default");
+  EXPECT_EQ(told.size(), 1u) << "told again through a copy";
+
+  chmod(file.c_str(), 0444);
+  EXPECT_FALSE(early.SaveFixed());
+  EXPECT_FALSE(copy.SaveFixed());
+  chmod(file.c_str(), 0644);
+  EXPECT_EQ(failed, 2);
+}
