@@ -31,15 +31,30 @@ const wxString kKeyClickThrough = wxS("选项/有影无形");
 const wxString kKeyChime = wxS("选项/整点报时");
 const wxString kKeyNtp = wxS("选项/NTP");
 
-// Leading blanks the configuration class skips on a line (wxIsspace, less
-// the line ends).
-constexpr const char* kLeadingBlanks = " \t\v\f";
+// Trailing blanks the configuration class trims off a name: wxIsspace of
+// ASCII only, less the line ends.
+constexpr const char* kTrailingBlanks = " \t\v\f";
+
+// Where a line starts for the configuration class: past every character
+// that wxIsspace calls a blank, which in a UTF-8 locale takes in Unicode
+// spaces such as U+3000. The text is valid UTF-8.
+size_t FirstNonBlank(std::string_view line) {
+  size_t at = 0;
+  while (at < line.size()) {
+    const auto lead = static_cast<unsigned char>(line[at]);
+    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const wxString c = wxString::FromUTF8(line.data() + at, std::min(length, line.size() - at));
+    if (c.length() != 1 || !wxIsspace(c[0])) return at;
+    at += length;
+  }
+  return std::string_view::npos;
+}
 
 // The group a "[...]" line opens, as the configuration class reads it: a
 // backslash escapes the next character, and empty, "." and ".." parts of
 // the path fold away. False for any other line.
 bool GroupOfLine(std::string_view line, std::string& group) {
-  const size_t open = line.find_first_not_of(kLeadingBlanks);
+  const size_t open = FirstNonBlank(line);
   if (open == std::string_view::npos || line[open] != '[') return false;
   std::string path;
   size_t i = open + 1;
@@ -74,13 +89,13 @@ bool GroupOfLine(std::string_view line, std::string& group) {
 // backslash, trailing blanks go, then each backslash takes the character
 // after it literally.
 bool NamelessEntry(std::string_view line) {
-  const size_t first = line.find_first_not_of(kLeadingBlanks);
+  const size_t first = FirstNonBlank(line);
   if (first == std::string_view::npos) return false;
   size_t end = first;
   while (end < line.size() && line[end] != '=') end += line[end] == '\\' ? 2 : 1;
   if (end >= line.size()) return false;  // no "=": the class only complains
   std::string_view name = line.substr(first, end - first);
-  name = name.substr(0, name.find_last_not_of(kLeadingBlanks) + 1);  // npos + 1: nothing
+  name = name.substr(0, name.find_last_not_of(kTrailingBlanks) + 1);  // npos + 1: nothing
   // Only a lone trailing backslash escapes nothing and vanishes.
   return name.empty() || name == "\\";
 }

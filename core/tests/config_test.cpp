@@ -162,9 +162,9 @@ TEST_F(ConfigTest, HostileFilesFallBackToDefaults) {
 }
 
 // A hand-edited file may open a group twice, or hide a nameless "=value"
-// line behind a lone CR or a form feed, or give a name that wx's escapes
-// reduce to nothing ("\ =value"); wx asserts on all of them (a dialog in the
-// programs).
+// line behind a lone CR, a form feed or a Unicode blank, or give a name that
+// wx's escapes reduce to nothing ("\ =value"); wx asserts on all of them (a
+// dialog in the programs).
 TEST_F(ConfigTest, RepeatedGroupsAndNamelessLinesReadWithoutAnAssertion) {
   static int assertions;
   assertions = 0;
@@ -181,6 +181,10 @@ TEST_F(ConfigTest, RepeatedGroupsAndNamelessLinesReadWithoutAnAssertion) {
       {"[界面]\n主题=Paper\n[/界面/.]\n主题=Later\n[a/../界面]\n不透明度=80\n", "Later", 80, 0},
       {"[位置]\r=nameless\r\f\v=blanks\rX=7\r[位置]\r\n[位置]\n", "Default", 255, 7},
       {"[位置]\n\\ =nameless\n \\\t\t= blank\nX=5\n\\\\=a backslash\n\\ \\ =a blank\n", "Default", 255, 5},
+      // Unicode blanks before a line are skipped as blanks (a hair space, an
+      // ideographic space), after a name they are part of it.
+      {"[界面]\n主题=Paper\n[位置]\n\u200A=nameless\nX=4\n\u3000[界面]\n不透明度=98\n", "Paper", 98, 4},
+      {"[位置]\n\u3000\u2003=nameless\nX=6\n[界面]\n主题\u3000=Paper\n", "Default", 255, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
