@@ -80,14 +80,14 @@ KivoClockFrame::KivoClockFrame(wxWindow* parent, wxWindowID id)
                          wxString::FromUTF8(kivo::platform::ChannelFolder())));
   m_config.OnSaveFailed([this] {
     std::error_code ignored;
-    const std::string file = std::filesystem::absolute(m_config.m_fileName.utf8_string(), ignored).string();
+    const std::string file = std::filesystem::absolute(m_config.FileName().utf8_string(), ignored).string();
     ShowNotice(KivoTr("温馨提示："), kivo::SettingsNotSavedText(wxString::FromUTF8(file)));
   });
   m_config.OnFileTooLarge([this] {
     ShowNotice(KivoTr("温馨提示："),
                wxString::Format(KivoTr("设置文件 %s 大于 %d MB，只读取了其中一部分。为免损坏它，"
                                        "设置的更改不会保存到这个文件中。"),
-                                m_config.m_fileName, static_cast<int>(KivoConfig::kMaxFileBytes >> 20)));
+                                m_config.FileName(), static_cast<int>(KivoConfig::kMaxFileBytes >> 20)));
   });
   m_config.OnRefusedTheme([this](const wxString& name) {
     ShowNotice(

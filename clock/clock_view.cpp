@@ -14,7 +14,7 @@ ClockView::ClockView(wxTopLevelWindow& window, KivoConfig& config, Notify notify
 
 void ClockView::Start(TickWork work) {
   m_work = std::move(work);
-  m_config.OnUnusableBackground([this] { return PlainBackground(); });
+  m_theme.OnUnusableBackground([this] { return PlainBackground(); });
   ApplyOpacity();
   ApplyTheme();
   ReadTime();
@@ -72,13 +72,12 @@ void ClockView::OnTimer() {
 }
 
 void ClockView::ApplyTheme() {
-  m_config.m_skin.Load(m_config.m_theme);
-  m_config.LoadBackground();
+  m_theme.Load(m_config.m_theme);
   ApplyRegion();
 }
 
 void ClockView::ApplyRegion() {
-  kivo::ApplyTimeLocale(m_config.m_skin.m_regionCode);
+  kivo::ApplyTimeLocale(m_theme.Skin().m_regionCode);
 }
 
 void ClockView::ApplyOpacity() {
@@ -90,7 +89,7 @@ kivo::Picture ClockView::PlainBackground() {
   const std::time_t t = std::time(nullptr);
   std::tm now{};
   localtime_r(&t, &now);
-  kivo::Picture plain = kivo::PlainBackground(m_config.m_skin, now);
+  kivo::Picture plain = kivo::PlainBackground(m_theme.Skin(), now);
   if (m_toldPlainFor == m_config.m_theme) return plain;
   m_toldPlainFor = m_config.m_theme;
   // After the start, once the tray can show notices.
@@ -101,10 +100,10 @@ kivo::Picture ClockView::PlainBackground() {
 }
 
 void ClockView::Render() {
-  if (m_config.m_showClock) ShowTexts(kivo::ClockTexts(m_config.m_skin, m_tm));
+  if (m_config.m_showClock) ShowTexts(kivo::ClockTexts(m_theme.Skin(), m_tm));
   // Every change of the look comes through here: a look without seconds,
   // or a hidden clock, needs waking only once a minute.
-  const bool everySecond = m_config.m_showClock && kivo::TextsChangeWithinMinute(m_config.m_skin, m_tm);
+  const bool everySecond = m_config.m_showClock && kivo::TextsChangeWithinMinute(m_theme.Skin(), m_tm);
   if (everySecond != m_ticksEverySecond) {
     m_ticksEverySecond = everySecond;
     ArmNextTick();
@@ -115,7 +114,7 @@ void ClockView::RenderIfChanged() {
   // Everything else that changes the look redraws by itself; a tick only
   // changes the texts. A skin without seconds so redraws once a minute.
   if (!m_config.m_showClock) return;
-  std::vector<wxString> texts = kivo::ClockTexts(m_config.m_skin, m_tm);
+  std::vector<wxString> texts = kivo::ClockTexts(m_theme.Skin(), m_tm);
   if (texts != m_shownTexts) ShowTexts(std::move(texts));
 }
 
@@ -125,10 +124,10 @@ void ClockView::ShowTexts(std::vector<wxString> texts) {
   // The background drawn for a screen scale: at a scale of 1 it would only
   // take memory; should the scale grow, it is loaded again.
   if (scale == 1)
-    m_config.m_background2x = kivo::Picture();
+    m_theme.DropSharperBackground();
   else if (m_composer.DeviceScale() == 1)
-    m_config.LoadBackground();
-  const kivo::Picture& picture = m_composer.Update(m_config.m_skin, m_config.m_background, m_config.m_zoom,
-                                                   m_shownTexts, scale, &m_config.m_background2x);
+    m_theme.LoadBackground();
+  const kivo::Picture& picture = m_composer.Update(m_theme.Skin(), m_theme.Background(), m_config.m_zoom,
+                                                   m_shownTexts, scale, &m_theme.SharperBackground());
   kivo::platform::UpdateLayeredArea(&m_window, picture, m_composer.Changed(), m_opacity, scale);
 }

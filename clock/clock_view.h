@@ -4,6 +4,7 @@
 // picture to the window; reads the time and ticks on the wall clock's whole
 // seconds (or minutes, for a look without seconds).
 
+#include "core/clock_theme.h"
 #include "core/config.h"
 #include "platform/wake_timer.h"
 #include "ui/clock_picture.h"
@@ -56,6 +57,8 @@ class ClockView {
   const std::tm& LocalTime() const { return m_tm; }
   // What the clock shows until its next tick reads the time again (tests).
   void SetLocalTime(const std::tm& local) { m_tm = local; }
+  // The skin the clock draws and its pictures.
+  kivo::ClockTheme& Theme() { return m_theme; }
   // The constant alpha of the clock's layered updates.
   uint8_t ConstantAlpha() const { return m_opacity; }
 
@@ -91,6 +94,7 @@ class ClockView {
   std::vector<wxString> m_shownTexts;
   // Whether they can change within a minute (the clock shows seconds).
   bool m_ticksEverySecond = true;
+  kivo::ClockTheme m_theme;
   kivo::ClockComposer m_composer;
   wxString m_toldPlainFor;
 };

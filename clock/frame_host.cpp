@@ -13,8 +13,16 @@ FrameClockHost::FrameClockHost(wxTopLevelWindow& window, KivoConfig& config, Clo
                                ReminderFirer& reminders, Notify notify)
     : m_window(window), m_config(config), m_view(view), m_reminders(reminders), m_notify(std::move(notify)) {}
 
-KivoConfig& FrameClockHost::Config() {
+const KivoConfig& FrameClockHost::Settings() const {
   return m_config;
+}
+
+void FrameClockHost::ChangeSettings(const KivoConfig& settings) {
+  m_config = settings;
+}
+
+kivo::ClockTheme& FrameClockHost::Theme() {
+  return m_view.Theme();
 }
 
 void FrameClockHost::ApplyTheme() {

@@ -18,7 +18,9 @@ class FrameClockHost : public kivo::ClockHost, public ReminderHost {
   FrameClockHost(wxTopLevelWindow& window, KivoConfig& config, ClockView& view, ReminderFirer& reminders,
                  Notify notify);
 
-  KivoConfig& Config() override;
+  const KivoConfig& Settings() const override;
+  void ChangeSettings(const KivoConfig& settings) override;
+  kivo::ClockTheme& Theme() override;
   void ApplyTheme() override;
   void ApplyRegion() override;
   void ApplyOpacity() override;

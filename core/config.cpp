@@ -1,6 +1,7 @@
 #include "core/config.h"
 
 #include "core/atomic_file.h"
+#include "core/skin.h"
 #include "core/text.h"
 
 #include <wx/fileconf.h>
@@ -30,15 +31,30 @@ const wxString kKeyClickThrough = wxS("选项/有影无形");
 const wxString kKeyChime = wxS("选项/整点报时");
 const wxString kKeyNtp = wxS("选项/NTP");
 
-// Leading blanks the configuration class skips on a line (wxIsspace, less
-// the line ends).
-constexpr const char* kLeadingBlanks = " \t\v\f";
+// Trailing blanks the configuration class trims off a name: wxIsspace of
+// ASCII only, less the line ends.
+constexpr const char* kTrailingBlanks = " \t\v\f";
+
+// Where a line starts for the configuration class: past every character
+// that wxIsspace calls a blank, which in a UTF-8 locale takes in Unicode
+// spaces such as U+3000. The text is valid UTF-8.
+size_t FirstNonBlank(std::string_view line) {
+  size_t at = 0;
+  while (at < line.size()) {
+    const auto lead = static_cast<unsigned char>(line[at]);
+    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const wxString c = wxString::FromUTF8(line.data() + at, std::min(length, line.size() - at));
+    if (c.length() != 1 || !wxIsspace(c[0])) return at;
+    at += length;
+  }
+  return std::string_view::npos;
+}
 
 // The group a "[...]" line opens, as the configuration class reads it: a
 // backslash escapes the next character, and empty, "." and ".." parts of
 // the path fold away. False for any other line.
 bool GroupOfLine(std::string_view line, std::string& group) {
-  const size_t open = line.find_first_not_of(kLeadingBlanks);
+  const size_t open = FirstNonBlank(line);
   if (open == std::string_view::npos || line[open] != '[') return false;
   std::string path;
   size_t i = open + 1;
@@ -73,13 +89,13 @@ bool GroupOfLine(std::string_view line, std::string& group) {
 // backslash, trailing blanks go, then each backslash takes the character
 // after it literally.
 bool NamelessEntry(std::string_view line) {
-  const size_t first = line.find_first_not_of(kLeadingBlanks);
+  const size_t first = FirstNonBlank(line);
   if (first == std::string_view::npos) return false;
   size_t end = first;
   while (end < line.size() && line[end] != '=') end += line[end] == '\\' ? 2 : 1;
   if (end >= line.size()) return false;  // no "=": the class only complains
   std::string_view name = line.substr(first, end - first);
-  name = name.substr(0, name.find_last_not_of(kLeadingBlanks) + 1);  // npos + 1: nothing
+  name = name.substr(0, name.find_last_not_of(kTrailingBlanks) + 1);  // npos + 1: nothing
   // Only a lone trailing backslash escapes nothing and vanishes.
   return name.empty() || name == "\\";
 }
@@ -153,18 +169,31 @@ void WriteInt(wxFileConfig& cfg, const wxString& key, int value) {
 
 }  // namespace
 
-KivoConfig::KivoConfig(const wxString& fileName) : m_fileName(fileName) {
-  Load();
-}
+// What the settings keep of their file, whichever copy reads or saves it.
+class KivoConfig::File {
+ public:
+  explicit File(const wxString& name) : m_name(name) {}
 
-KivoConfig::~KivoConfig() = default;
+  // The file as it is now. Absent reads as empty, and so does one that
+  // cannot be read, which no save may then replace; of a file over the limit
+  // the lines within it are read, and no save may replace it either.
+  std::unique_ptr<wxFileConfig> Open(bool& mayBeSaved);
+  bool Update(const std::function<void(wxFileConfig&)>& write);
+  // The theme as the settings name it, or "Default" in place of one that is
+  // refused.
+  wxString UsableTheme(const wxString& theme);
 
-// The file as it is now. Absent reads as empty, and so does one that cannot
-// be read, which no save may then replace; of a file over the limit the
-// lines within it are read, and no save may replace it either.
-std::unique_ptr<wxFileConfig> KivoConfig::Open(bool& mayBeSaved) {
+  const wxString m_name;
+  bool m_foundTooLarge = false;
+  std::function<void()> m_onTooLarge;
+  wxString m_refusedTheme;
+  std::function<void(const wxString&)> m_onRefusedTheme;
+  std::function<void()> m_onSaveFailed;
+};
+
+std::unique_ptr<wxFileConfig> KivoConfig::File::Open(bool& mayBeSaved) {
   std::string bytes;
-  const kivo::FileRead read = kivo::ReadFileUpTo(std::string(m_fileName.utf8_str()), bytes, kMaxFileBytes);
+  const kivo::FileRead read = kivo::ReadFileUpTo(std::string(m_name.utf8_str()), bytes, kMaxFileBytes);
   mayBeSaved = read == kivo::FileRead::Ok || read == kivo::FileRead::Absent;
   std::string text = kivo::DecodeTextFile(bytes);
   if (read == kivo::FileRead::TooLarge) {
@@ -177,19 +206,57 @@ std::unique_ptr<wxFileConfig> KivoConfig::Open(bool& mayBeSaved) {
   return ConfigFromText(TidyEntries(text));
 }
 
+bool KivoConfig::File::Update(const std::function<void(wxFileConfig&)>& write) {
+  bool mayBeSaved = false;
+  auto cfg = Open(mayBeSaved);
+  if (!mayBeSaved) return false;
+  write(*cfg);
+  wxStringOutputStream out(nullptr, wxConvUTF8);
+  bool saved = cfg->Save(out, wxConvUTF8);
+  if (saved) {
+    const wxScopedCharBuffer utf8 = out.GetString().utf8_str();
+    saved = kivo::WriteFileAtomically(std::string(m_name.utf8_str()),
+                                      std::string_view(utf8.data(), utf8.length()));
+  }
+  if (!saved && m_onSaveFailed) m_onSaveFailed();
+  return saved;
+}
+
+wxString KivoConfig::File::UsableTheme(const wxString& theme) {
+  // Every path of the skins and their editors is built from this name.
+  if (kivo::IsPlainThemeName(theme)) return theme;
+  const bool told = theme == m_refusedTheme;
+  m_refusedTheme = theme;
+  if (!told && m_onRefusedTheme) m_onRefusedTheme(m_refusedTheme);
+  return kivo::kDefaultTheme;
+}
+
+KivoConfig::KivoConfig(const wxString& fileName) : m_file(std::make_shared<File>(fileName)) {
+  Load();
+}
+
+const wxString& KivoConfig::FileName() const {
+  return m_file->m_name;
+}
+
 void KivoConfig::OnFileTooLarge(std::function<void()> notify) {
-  m_onTooLarge = std::move(notify);
-  if (m_foundTooLarge && m_onTooLarge) m_onTooLarge();
+  m_file->m_onTooLarge = std::move(notify);
+  if (m_file->m_foundTooLarge && m_file->m_onTooLarge) m_file->m_onTooLarge();
+}
+
+void KivoConfig::OnSaveFailed(std::function<void()> notify) {
+  m_file->m_onSaveFailed = std::move(notify);
 }
 
 void KivoConfig::OnRefusedTheme(std::function<void(const wxString& name)> notify) {
-  m_onRefusedTheme = std::move(notify);
-  if (!m_refusedTheme.empty() && m_onRefusedTheme) m_onRefusedTheme(m_refusedTheme);
+  m_file->m_onRefusedTheme = std::move(notify);
+  if (!m_file->m_refusedTheme.empty() && m_file->m_onRefusedTheme)
+    m_file->m_onRefusedTheme(m_file->m_refusedTheme);
 }
 
 void KivoConfig::Load() {
   bool mayBeSaved = false;
-  auto cfg = Open(mayBeSaved);
+  auto cfg = m_file->Open(mayBeSaved);
   m_x = ReadInt(*cfg, kKeyX, 0);
   m_y = ReadInt(*cfg, kKeyY, 0);
   ReadAppearance(*cfg);
@@ -202,13 +269,7 @@ void KivoConfig::Load() {
 }
 
 void KivoConfig::ReadAppearance(wxFileConfig& cfg) {
-  m_theme = ReadString(cfg, kKeyTheme, "Default");
-  // Every path of the skins and their editors is built from this name.
-  if (!kivo::IsPlainThemeName(m_theme)) {
-    const bool told = m_theme == m_refusedTheme;
-    m_refusedTheme = std::exchange(m_theme, "Default");
-    if (!told && m_onRefusedTheme) m_onRefusedTheme(m_refusedTheme);
-  }
+  m_theme = m_file->UsableTheme(ReadString(cfg, kKeyTheme, kivo::kDefaultTheme));
   m_opacity = ReadInt(cfg, kKeyOpacity, 255);
   if (static_cast<unsigned>(m_opacity - 50) > 205u) m_opacity = 255;
   m_zoom = ReadDouble(cfg, kKeyZoom, 1.0);
@@ -217,52 +278,36 @@ void KivoConfig::ReadAppearance(wxFileConfig& cfg) {
 
 void KivoConfig::ReloadAppearance() {
   bool mayBeSaved = false;
-  auto cfg = Open(mayBeSaved);
+  auto cfg = m_file->Open(mayBeSaved);
   ReadAppearance(*cfg);
   m_ntpServer = ReadString(*cfg, kKeyNtp, kDefaultNtpServer);
 }
 
-bool KivoConfig::Update(const std::function<void(wxFileConfig&)>& write) {
-  bool mayBeSaved = false;
-  auto cfg = Open(mayBeSaved);
-  if (!mayBeSaved) return false;
-  write(*cfg);
-  wxStringOutputStream out(nullptr, wxConvUTF8);
-  bool saved = cfg->Save(out, wxConvUTF8);
-  if (saved) {
-    const wxScopedCharBuffer utf8 = out.GetString().utf8_str();
-    saved = kivo::WriteFileAtomically(std::string(m_fileName.utf8_str()),
-                                      std::string_view(utf8.data(), utf8.length()));
-  }
-  if (!saved && m_onSaveFailed) m_onSaveFailed();
-  return saved;
+bool KivoConfig::SaveFixed() const {
+  return m_file->Update([&](wxFileConfig& c) { WriteInt(c, kKeyFixed, m_fixed ? 1 : 0); });
 }
 
-bool KivoConfig::SaveFixed() {
-  return Update([&](wxFileConfig& c) { WriteInt(c, kKeyFixed, m_fixed ? 1 : 0); });
+bool KivoConfig::SaveTopmost() const {
+  return m_file->Update([&](wxFileConfig& c) { WriteInt(c, kKeyTopmost, m_topmost ? 1 : 0); });
 }
 
-bool KivoConfig::SaveTopmost() {
-  return Update([&](wxFileConfig& c) { WriteInt(c, kKeyTopmost, m_topmost ? 1 : 0); });
+bool KivoConfig::SaveClickThrough() const {
+  return m_file->Update([&](wxFileConfig& c) { WriteInt(c, kKeyClickThrough, m_clickThrough ? 1 : 0); });
 }
 
-bool KivoConfig::SaveClickThrough() {
-  return Update([&](wxFileConfig& c) { WriteInt(c, kKeyClickThrough, m_clickThrough ? 1 : 0); });
+bool KivoConfig::SaveShowClock() const {
+  return m_file->Update([&](wxFileConfig& c) { WriteInt(c, kKeyShowClock, m_showClock ? 1 : 0); });
 }
 
-bool KivoConfig::SaveShowClock() {
-  return Update([&](wxFileConfig& c) { WriteInt(c, kKeyShowClock, m_showClock ? 1 : 0); });
-}
-
-bool KivoConfig::SavePosition() {
-  return Update([&](wxFileConfig& c) {
+bool KivoConfig::SavePosition() const {
+  return m_file->Update([&](wxFileConfig& c) {
     WriteInt(c, kKeyX, m_x);
     WriteInt(c, kKeyY, m_y);
   });
 }
 
-bool KivoConfig::SaveOptions() {
-  return Update([&](wxFileConfig& c) {
+bool KivoConfig::SaveOptions() const {
+  return m_file->Update([&](wxFileConfig& c) {
     WriteInt(c, kKeyShowClock, m_showClock ? 1 : 0);
     WriteInt(c, kKeyClickThrough, m_clickThrough ? 1 : 0);
     WriteInt(c, kKeyChime, m_chime ? 1 : 0);
@@ -271,17 +316,4 @@ bool KivoConfig::SaveOptions() {
     WriteInt(c, kKeyOpacity, m_opacity);
     c.Write(kKeyZoom, wxString(kivo::FormatNumber(m_zoom)));
   });
-}
-
-void KivoConfig::OnUnusableBackground(std::function<kivo::Picture()> plain) {
-  m_plainBackground = std::move(plain);
-}
-
-void KivoConfig::LoadBackground() {
-  const std::string path = BackgroundPath(m_theme, m_skin.m_backgroundName);
-  m_background = kivo::Picture::LoadPng(path);
-  m_background2x = kivo::Picture::LoadSharperPng(path, 2, m_background);
-  if (!m_background.IsOk() && m_plainBackground) m_background = m_plainBackground();
-  m_bgWidth = m_background.Width();
-  m_bgHeight = m_background.Height();
 }

@@ -59,7 +59,7 @@ int ZoomPercent(double zoom) {
 }
 
 OptionsView OptionsModel::Open() {
-  KivoConfig& cfg = m_host.Config();
+  const KivoConfig& cfg = m_host.Settings();
   OptionsView v;
   if (cfg.m_zoom != 1.0) {
     m_zoomEnabled = true;
@@ -67,7 +67,6 @@ OptionsView OptionsModel::Open() {
   } else {
     m_zoomEnabled = false;
     v.zoomPercent = 100;
-    cfg.m_zoom = v.zoomPercent / 100.0;
     m_host.Render();
   }
   v.zoomEnabled = m_zoomEnabled;
@@ -87,34 +86,40 @@ OptionsView OptionsModel::Open() {
   return v;
 }
 
+void OptionsModel::Change(const std::function<void(KivoConfig&)>& edit) {
+  KivoConfig changed = m_host.Settings();
+  edit(changed);
+  m_host.ChangeSettings(changed);
+}
+
 void OptionsModel::ChooseTheme(const wxString& theme) {
-  m_host.Config().m_theme = theme;
+  Change([&](KivoConfig& c) { c.m_theme = theme; });
   m_host.ApplyTheme();
   m_host.Render();
 }
 
 int OptionsModel::EnableZoom(bool enabled) {
   m_zoomEnabled = enabled;
-  if (enabled) return ZoomPercent(m_host.Config().m_zoom);
-  m_host.Config().m_zoom = 100 * 0.01;
+  if (enabled) return ZoomPercent(m_host.Settings().m_zoom);
+  Change([](KivoConfig& c) { c.m_zoom = 100 * 0.01; });
   m_host.Render();
   return 100;
 }
 
 void OptionsModel::SetZoomPercent(int percent) {
-  m_host.Config().m_zoom = percent * 0.01;
+  Change([&](KivoConfig& c) { c.m_zoom = percent * 0.01; });
   m_host.Render();
 }
 
 void OptionsModel::SetOpacity(int opacity) {
-  m_host.Config().m_opacity = opacity;
+  Change([&](KivoConfig& c) { c.m_opacity = opacity; });
   m_host.ApplyOpacity();
   m_host.Render();
 }
 
 void OptionsModel::ClockSkinEdited(bool accepted) {
   if (accepted) {
-    KivoSkin& skin = m_host.Config().m_skin;
+    KivoSkin& skin = m_host.Theme().Skin();
     if (!skin.Save())
       m_host.ShowNotice(
           KivoTr("温馨提示："),
@@ -128,7 +133,7 @@ void OptionsModel::ClockSkinEdited(bool accepted) {
 }
 
 void OptionsModel::EditTipSkin() {
-  m_host.LaunchTipEditor(m_host.Config().m_theme);
+  m_host.LaunchTipEditor(m_host.Settings().m_theme);
 }
 
 void OptionsModel::SetTimeNow(const wxString& server) {
@@ -136,20 +141,21 @@ void OptionsModel::SetTimeNow(const wxString& server) {
 }
 
 void OptionsModel::Accept(const SystemChoices& choices) {
-  KivoConfig& cfg = m_host.Config();
-  cfg.m_showClock = choices.showClock ? 1 : 0;
+  Change([&](KivoConfig& c) {
+    c.m_showClock = choices.showClock ? 1 : 0;
+    c.m_ntpServer = choices.ntpServer;
+    c.m_chime = choices.chime ? 1 : 0;
+    c.m_clickThrough = choices.clickThrough ? 1 : 0;
+  });
   m_host.ShowClock(choices.showClock);
   if (!choices.showClock) m_host.ShowNotice(HiddenNoticeTitle(), HiddenNoticeText());
-  cfg.m_ntpServer = choices.ntpServer;
-  cfg.m_chime = choices.chime ? 1 : 0;
-  cfg.m_clickThrough = choices.clickThrough ? 1 : 0;
   m_host.ApplyClickThrough();
   m_host.SetAutorun(choices.autorun);
-  cfg.SaveOptions();
+  m_host.Settings().SaveOptions();
 }
 
 void OptionsModel::Restore() {
-  m_host.Config().ReloadAppearance();
+  Change([](KivoConfig& c) { c.ReloadAppearance(); });
   m_host.ApplyOpacity();
   m_host.ApplyTheme();
   m_host.Render();

@@ -8,6 +8,7 @@
 
 #include <wx/string.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,9 @@ class OptionsModel {
   void Restore();
 
  private:
+  // Hands the clock its settings with this change.
+  void Change(const std::function<void(KivoConfig&)>& edit);
+
   ClockHost& m_host;
   bool m_zoomEnabled = false;
 };

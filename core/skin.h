@@ -52,6 +52,9 @@ class KivoSkin {
 
 namespace kivo {
 
+// The theme used where the settings name none, or one that is refused.
+inline constexpr char kDefaultTheme[] = "Default";
+
 // Whether a theme name names one folder inside "Skin": not empty, no "/",
 // not "." or "..". Names from outside (a command line) must pass this before
 // they make a path.

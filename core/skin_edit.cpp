@@ -120,7 +120,7 @@ void SkinEditModel::SetRegion(const wxString& code) {
 }
 
 wxString SkinEditModel::ThemeFolder() const {
-  return kivo::ThemeFolder(m_host.Config().m_theme);
+  return kivo::ThemeFolder(m_host.Settings().m_theme);
 }
 
 bool SkinEditModel::BrowseBackground() {
@@ -128,10 +128,10 @@ bool SkinEditModel::BrowseBackground() {
   // TRANSLATORS: a file chooser's title; in its filter beside it only the name before "|" is shown
   // text, the pattern after it stays.
   if (!m_prompts.ChooseFile(KivoTr("Select file"), KivoTr("PNG Files(*.png)|*.png"), chosen)) return false;
-  const auto name = ImportIntoTheme(m_prompts, chosen, m_host.Config().m_theme, kPictureImport);
+  const auto name = ImportIntoTheme(m_prompts, chosen, m_host.Settings().m_theme, kPictureImport);
   if (!name) return false;
   Skin().m_backgroundName = *name;
-  m_host.Config().LoadBackground();
+  m_host.Theme().LoadBackground();
   m_host.Render();
   return true;
 }

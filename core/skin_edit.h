@@ -1,6 +1,6 @@
 #pragma once
 // The decisions of the clock-skin editor. Every edit goes straight into the
-// running clock's skin and, except adding an element, is drawn at once: the
+// skin of the running clock's theme and, except adding an element, is drawn at once: the
 // desktop clock is the preview. Saving and undoing are the caller's (the
 // options dialog writes the skin on OK and reloads the theme otherwise).
 //
@@ -30,8 +30,8 @@ class SkinEditModel {
  public:
   SkinEditModel(ClockHost& host, Prompts& prompts) : m_host(host), m_prompts(prompts) {}
 
-  KivoSkin& Skin() { return m_host.Config().m_skin; }
-  int Count() const { return static_cast<int>(m_host.Config().m_skin.m_elements.size()); }
+  KivoSkin& Skin() { return m_host.Theme().Skin(); }
+  int Count() const { return static_cast<int>(m_host.Theme().Skin().m_elements.size()); }
 
   // The current element; an index outside the list makes none current.
   void Select(int index);
@@ -39,7 +39,7 @@ class SkinEditModel {
   bool HasCurrent() const { return m_current >= 0 && m_current < Count(); }
   int Current() const { return HasCurrent() ? m_current : -1; }
   // Only while HasCurrent().
-  const SkinElement& CurrentElement() const { return m_host.Config().m_skin.m_elements[m_current]; }
+  const SkinElement& CurrentElement() const { return m_host.Theme().Skin().m_elements[m_current]; }
 
   // Appends a new element (not drawn: it has no content yet) and returns its
   // index. The current element stays.

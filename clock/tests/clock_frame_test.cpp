@@ -54,8 +54,8 @@ TEST_F(ClockFixture, ShowsTheThemeAtTheSavedPlaceWithItsIdentity) {
   const Rect g = probe.Geometry(w);
   EXPECT_EQ(g.x, 40);
   EXPECT_EQ(g.y, 60);
-  EXPECT_EQ(g.width, f.Host().Config().m_bgWidth);
-  EXPECT_EQ(g.height, f.Host().Config().m_bgHeight);
+  EXPECT_EQ(g.width, f.Host().Theme().Width());
+  EXPECT_EQ(g.height, f.Host().Theme().Height());
   EXPECT_GT(g.width, 100);
   EXPECT_TRUE(Contains(probe.NetWmState(w), "_NET_WM_STATE_SKIP_TASKBAR"));
 
@@ -75,8 +75,8 @@ TEST_F(ClockFixture, ShowsTheThemeAtTheSavedPlaceWithItsIdentity) {
 TEST_F(ClockFixture, ZoomScalesTheWindowAndHiddenClockDrawsNothing) {
   KivoClockFrame& f = StartClock("[界面]\n缩放大小=1.5\n[位置]\nX=10\nY=10\n");
   const Rect g = probe.Geometry(ClockWindow());
-  EXPECT_EQ(g.width, static_cast<int>(f.Host().Config().m_bgWidth * 1.5));
-  EXPECT_EQ(g.height, static_cast<int>(f.Host().Config().m_bgHeight * 1.5));
+  EXPECT_EQ(g.width, static_cast<int>(f.Host().Theme().Width() * 1.5));
+  EXPECT_EQ(g.height, static_cast<int>(f.Host().Theme().Height() * 1.5));
   frame->Destroy();
   frame = nullptr;
   Pump(100);
@@ -120,8 +120,10 @@ TEST_F(ClockFixture, MenuHasTheTwelveItemsWithCurrentChecks) {
   EXPECT_TRUE(f.Menu().Item(ClockCommand::Topmost)->IsChecked());
   EXPECT_TRUE(f.Menu().Item(ClockCommand::ShowClock)->IsChecked());
   // Changed behind the menu's back, the marks follow at the next opening.
-  f.Host().Config().m_fixed = 0;
-  f.Host().Config().m_showClock = 0;
+  KivoConfig changed = f.Host().Settings();
+  changed.m_fixed = 0;
+  changed.m_showClock = 0;
+  f.Host().ChangeSettings(changed);
   f.Menu().SyncChecks();
   EXPECT_FALSE(f.Menu().Item(ClockCommand::Fixed)->IsChecked());
   EXPECT_FALSE(f.Menu().Item(ClockCommand::ShowClock)->IsChecked());
@@ -144,7 +146,7 @@ TEST_F(ClockFixture, RightClickOpensTheMenuAndItsCommandsWork) {
   probe.Click(g.x + in.x, g.y + in.y, 3);
   ASSERT_TRUE(PumpUntil([&] { return Ini().find("是否固定=1") != std::string::npos; }, 5000)) << Ini();
   EXPECT_TRUE(opened);
-  EXPECT_EQ(frame->Host().Config().m_fixed, 1);
+  EXPECT_EQ(frame->Host().Settings().m_fixed, 1);
 }
 
 TEST_F(ClockFixture, ClickThroughAndTransparentPixelsPassClicksOn) {
@@ -167,7 +169,7 @@ TEST_F(ClockFixture, ClickThroughAndTransparentPixelsPassClicksOn) {
   ASSERT_TRUE(PumpUntil([&] { return clicks == 1; }, 2000));
 
   Command(ClockCommand::ClickThrough);
-  EXPECT_EQ(frame->Host().Config().m_clickThrough, 1);
+  EXPECT_EQ(frame->Host().Settings().m_clickThrough, 1);
   EXPECT_NE(Ini().find("有影无形=1"), std::string::npos);
   probe.Click(g.x + in.x, g.y + in.y);
   ASSERT_TRUE(PumpUntil([&] { return clicks == 2; }, 2000)) << "click-through let nothing pass";
@@ -236,10 +238,10 @@ TEST_F(ClockFixture, AMissingThemeShowsAPlainPanelAndANameOutsideSkinIsDefault) 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ini);
     KivoClockFrame& f = StartClock(c.ini);
-    EXPECT_EQ(f.Host().Config().m_theme, c.theme);
-    EXPECT_EQ(f.Host().Config().m_bgWidth, c.width);
-    EXPECT_EQ(f.Host().Config().m_bgHeight, c.height);
-    EXPECT_EQ(f.Host().Config().m_skin.m_elements.empty(), !c.elements);
+    EXPECT_EQ(f.Host().Settings().m_theme, c.theme);
+    EXPECT_EQ(f.Host().Theme().Width(), c.width);
+    EXPECT_EQ(f.Host().Theme().Height(), c.height);
+    EXPECT_EQ(f.Host().Theme().Skin().m_elements.empty(), !c.elements);
     f.Tick();
     frame->Destroy();
     frame = nullptr;
@@ -252,7 +254,7 @@ TEST_F(ClockFixture, TicksRedrawOnlyWhenWhatTheClockShowsChanged) {
   SkinElement minutes;
   minutes.content = "%H:%M";
   minutes.font.pointSize = 20;
-  f.Host().Config().m_skin.m_elements = {minutes};
+  f.Host().Theme().Skin().m_elements = {minutes};
   f.View().Render();
   const uint64_t shown = kivo::platform::LayeredPicture(&f).Version();
   std::tm shownTime = f.View().LocalTime();
@@ -291,7 +293,9 @@ TEST_F(ClockFixture, AWorkerThatCannotStartIsReportedAndTheScheduleStays) {
     return false;
   });
   frame->Reminders().Reload();
-  frame->Host().Config().m_chime = 1;
+  KivoConfig chiming = frame->Host().Settings();
+  chiming.m_chime = 1;
+  frame->Host().ChangeSettings(chiming);
   std::tm onTheHour = frame->View().LocalTime();
   onTheHour.tm_min = 0;
   frame->View().SetLocalTime(onTheHour);

@@ -46,17 +46,17 @@ TEST_F(ClockFixture, DrawsAtTheScreensScaleWithEdgesAsSharpAsAtOne) {
   KivoClockFrame& f = StartClock();
   const int scale = kivo::platform::DeviceScale(&f);
   ASSERT_EQ(scale, 2) << "run with GDK_SCALE=2";
-  const KivoConfig& c = f.Host().Config();
-  ASSERT_TRUE(c.m_background2x.IsOk()) << "the shipped theme has bg@2x.png";
+  const kivo::ClockTheme& c = f.Host().Theme();
+  ASSERT_TRUE(c.SharperBackground().IsOk()) << "the shipped theme has bg@2x.png";
 
   // Twice the pixels on screen, the same size in the window's own units.
   const kivo::Picture& shown = kivo::platform::LayeredPicture(&f);
-  EXPECT_EQ(shown.Width(), 2 * c.m_bgWidth);
-  EXPECT_EQ(shown.Height(), 2 * c.m_bgHeight);
-  EXPECT_EQ(f.GetSize(), wxSize(c.m_bgWidth, c.m_bgHeight));
+  EXPECT_EQ(shown.Width(), 2 * c.Width());
+  EXPECT_EQ(shown.Height(), 2 * c.Height());
+  EXPECT_EQ(f.GetSize(), wxSize(c.Width(), c.Height()));
   const Rect g = probe.Geometry(ClockWindow());
-  EXPECT_EQ(g.width, 2 * c.m_bgWidth);
-  EXPECT_EQ(g.height, 2 * c.m_bgHeight);
+  EXPECT_EQ(g.width, 2 * c.Width());
+  EXPECT_EQ(g.height, 2 * c.Height());
 
   // The transparent corner shows the desktop and the panel does not: the
   // shape follows the picture's pixels.
@@ -64,21 +64,23 @@ TEST_F(ClockFixture, DrawsAtTheScreensScaleWithEdgesAsSharpAsAtOne) {
   EXPECT_NE(probe.PixelAt(g.x + g.width / 2, g.y + g.height / 2), kDesktop);
 
   // The window shows what ComposeClock makes at scale 2.
-  const std::vector<wxString> shownTexts = kivo::ClockTexts(c.m_skin, f.View().LocalTime());
+  const std::vector<wxString> shownTexts = kivo::ClockTexts(c.Skin(), f.View().LocalTime());
   const kivo::Picture composed =
-      kivo::ComposeClock(c.m_skin, c.m_background, 1.0, shownTexts, 2, &c.m_background2x);
+      kivo::ComposeClock(c.Skin(), c.Background(), 1.0, shownTexts, 2, &c.SharperBackground());
   EXPECT_EQ(std::memcmp(composed.Data(), shown.Data(), size_t(shown.Stride()) * shown.Height()), 0);
 
   // Glyph edges: the time at scale 2 against the same time at scale 1.
   // The white time only: the measure takes the text to be white.
-  std::vector<wxString> texts = kivo::ClockTexts(c.m_skin, f.View().LocalTime());
+  std::vector<wxString> texts = kivo::ClockTexts(c.Skin(), f.View().LocalTime());
   ASSERT_FALSE(texts.empty());
   std::fill(texts.begin() + 1, texts.end(), wxString());
   const std::vector<wxString> none(texts.size());
-  const kivo::Picture one = kivo::ComposeClock(c.m_skin, c.m_background, 1.0, texts);
-  const kivo::Picture bareOne = kivo::ComposeClock(c.m_skin, c.m_background, 1.0, none);
-  const kivo::Picture two = kivo::ComposeClock(c.m_skin, c.m_background, 1.0, texts, 2, &c.m_background2x);
-  const kivo::Picture bareTwo = kivo::ComposeClock(c.m_skin, c.m_background, 1.0, none, 2, &c.m_background2x);
+  const kivo::Picture one = kivo::ComposeClock(c.Skin(), c.Background(), 1.0, texts);
+  const kivo::Picture bareOne = kivo::ComposeClock(c.Skin(), c.Background(), 1.0, none);
+  const kivo::Picture two =
+      kivo::ComposeClock(c.Skin(), c.Background(), 1.0, texts, 2, &c.SharperBackground());
+  const kivo::Picture bareTwo =
+      kivo::ComposeClock(c.Skin(), c.Background(), 1.0, none, 2, &c.SharperBackground());
   const double atOne = EdgeWidth(one, bareOne), atTwo = EdgeWidth(two, bareTwo);
   EXPECT_GT(atOne, 0.5);
   // Hinting moves an edge by a fraction of a pixel either way with the digits
@@ -89,7 +91,7 @@ TEST_F(ClockFixture, DrawsAtTheScreensScaleWithEdgesAsSharpAsAtOne) {
   // measure tells the two apart.
   kivo::Picture blown(shown.Width(), shown.Height());
   {
-    kivo::Picture copy = kivo::ComposeClock(c.m_skin, c.m_background, 1.0, texts);
+    kivo::Picture copy = kivo::ComposeClock(c.Skin(), c.Background(), 1.0, texts);
     kivo::platform::Canvas canvas(blown);
     canvas.Context()->Scale(2, 2);
     canvas.FillWithPicture(copy, 0, 0);

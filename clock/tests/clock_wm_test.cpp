@@ -86,7 +86,9 @@ TEST_F(ClockFixture, ShowsOnlyTheSkinAtItsPlaceThroughThemesAndHiding) {
     }
 
     // Live to the other theme: the new size at the same place.
-    frame->Host().Config().m_theme = wxS("Paper");
+    KivoConfig paper = frame->Host().Settings();
+    paper.m_theme = wxS("Paper");
+    frame->Host().ChangeSettings(paper);
     frame->View().ApplyTheme();
     frame->View().Render();
     EXPECT_TRUE(PumpUntil([&] { return placed(300, 200); }, 3000)) << "after the theme change";

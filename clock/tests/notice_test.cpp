@@ -145,7 +145,7 @@ TEST_F(NoticeTest, ResultTellsWhetherTheDesktopTookTheNotice) {
   EXPECT_FALSE(frame->TrayIcon().ShowBalloon(wxS("恭喜："), wxS("网络校时成功。"), 1, 3000));
   // The notices of the menu commands go nowhere, and nothing else happens.
   Command(ClockCommand::ShowClock);
-  EXPECT_EQ(frame->Host().Config().m_showClock, 0);
+  EXPECT_EQ(frame->Host().Settings().m_showClock, 0);
 }
 
 TEST_F(NoticeTest, NetworkTimeResultsArriveAsNotices) {

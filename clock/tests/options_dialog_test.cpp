@@ -142,7 +142,7 @@ TEST_F(OptionsDialog, PreviewShowsOnTheClockAndEveryOtherCloseRestoresTheSavedLo
     KivoClockFrame& f = *frame;
     WithOptions([&](KivoOption& d) {
       Choose(Find<wxChoice>(&d, "ID_CHOICE_THEME"), "Paper");
-      EXPECT_EQ(f.Host().Config().m_theme, "Paper");
+      EXPECT_EQ(f.Host().Settings().m_theme, "Paper");
       EXPECT_TRUE(SamePicture(kivo::platform::LayeredPicture(&f), Expected(f, "Paper", 1.0)));
 
       Tick(Find<wxCheckBox>(&d, "ID_CHECKBOX_ZOOM"), true);
@@ -152,15 +152,15 @@ TEST_F(OptionsDialog, PreviewShowsOnTheClockAndEveryOtherCloseRestoresTheSavedLo
       EXPECT_TRUE(SamePicture(kivo::platform::LayeredPicture(&f), Expected(f, "Paper", 1.5)));
 
       Slide(Find<wxSlider>(&d, "ID_SLIDER_OPACITY"), 50);
-      EXPECT_EQ(f.Host().Config().m_opacity, 50);
+      EXPECT_EQ(f.Host().Settings().m_opacity, 50);
       EXPECT_EQ(f.View().ConstantAlpha(), 50);
       row.close(d);
       EXPECT_FALSE(d.IsModal());
     });
-    EXPECT_EQ(f.Host().Config().m_theme, "Default");
-    EXPECT_EQ(f.Host().Config().m_skin.m_theme, "Default");
-    EXPECT_EQ(f.Host().Config().m_zoom, 1.0);
-    EXPECT_EQ(f.Host().Config().m_opacity, 255);
+    EXPECT_EQ(f.Host().Settings().m_theme, "Default");
+    EXPECT_EQ(f.Host().Theme().Skin().m_theme, "Default");
+    EXPECT_EQ(f.Host().Settings().m_zoom, 1.0);
+    EXPECT_EQ(f.Host().Settings().m_opacity, 255);
     EXPECT_EQ(f.View().ConstantAlpha(), 255);
     EXPECT_TRUE(SamePicture(kivo::platform::LayeredPicture(&f), Expected(f, "Default", 1.0)));
     EXPECT_EQ(Ini(), ini) << "nothing saved";
@@ -184,7 +184,7 @@ TEST_F(OptionsDialog, OkSavesExactlyTheSevenKeysAndAppliesTheSystemPage) {
     Tick(Find<wxCheckBox>(&d, "ID_CHECKBOX_SHADOW"), true);
     Tick(Find<wxCheckBox>(&d, "ID_CHECKBOX_REPEATER"), false);
     Find<wxComboBox>(&d, "ID_COMBOBOX_NTP")->SetValue(wxS("127.0.0.1"));
-    EXPECT_EQ(frame->Host().Config().m_ntpServer, "saved.example") << "the server is previewed nowhere";
+    EXPECT_EQ(frame->Host().Settings().m_ntpServer, "saved.example") << "the server is previewed nowhere";
     Click(d.FindWindow(wxID_OK));
   });
   auto want = IniEntries(ini);
@@ -197,7 +197,7 @@ TEST_F(OptionsDialog, OkSavesExactlyTheSevenKeysAndAppliesTheSystemPage) {
   want["界面/缩放大小"] = "1.25";
   EXPECT_EQ(IniEntries(Ini()), want);
   EXPECT_TRUE(PumpUntil([&] { return !probe.IsMapped(window); })) << "OK with the clock off hides it";
-  EXPECT_EQ(frame->Host().Config().m_clickThrough, 1);
+  EXPECT_EQ(frame->Host().Settings().m_clickThrough, 1);
   EXPECT_FALSE(FileExists(EntryPath()));
 
   WithOptions([&](KivoOption& d) {
@@ -222,7 +222,7 @@ TEST_F(OptionsDialog, ZoomBoxFollowsTheSavedZoomAndSwitchingItOffResetsTheClock)
     SCOPED_TRACE(row.zoom);
     StartClock(std::string("[界面]\n缩放大小=") + row.zoom + "\n");
     KivoClockFrame& f = *frame;
-    const int bgWidth = f.Host().Config().m_bgWidth;
+    const int bgWidth = f.Host().Theme().Width();
     WithOptions([&](KivoOption& d) {
       auto* box = Find<wxCheckBox>(&d, "ID_CHECKBOX_ZOOM");
       auto* slider = Find<wxSlider>(&d, "ID_SLIDER_ZOOM");
@@ -233,7 +233,7 @@ TEST_F(OptionsDialog, ZoomBoxFollowsTheSavedZoomAndSwitchingItOffResetsTheClock)
       Tick(box, false);
       EXPECT_FALSE(slider->IsEnabled());
       EXPECT_EQ(slider->GetValue(), 100);
-      EXPECT_EQ(f.Host().Config().m_zoom, 1.0);
+      EXPECT_EQ(f.Host().Settings().m_zoom, 1.0);
       EXPECT_EQ(kivo::platform::LayeredPicture(&f).Width(), bgWidth) << "back to zoom 1.0 at once";
     });
     EXPECT_EQ(kivo::platform::LayeredPicture(&f).Width(), static_cast<int>(bgWidth * std::stod(row.zoom)));

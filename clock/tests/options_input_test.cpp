@@ -79,13 +79,13 @@ TEST_F(RealInput, SlidersActWhenLetGoAndFieldsWhenLeft) {
         c.name->SelectAll();
         Type("clock");
         EXPECT_EQ(c.name->GetValue(), "clock");
-        EXPECT_EQ(f.Host().Config().m_skin.m_elements[2].name, "Week") << "typing alone changes nothing";
+        EXPECT_EQ(f.Host().Theme().Skin().m_elements[2].name, "Week") << "typing alone changes nothing";
         ClickAt(c.content, wxPoint(c.content->GetClientSize().x / 2, c.content->GetClientSize().y / 2));
-        ASSERT_TRUE(PumpUntil([&] { return f.Host().Config().m_skin.m_elements[2].name == "clock"; }))
+        ASSERT_TRUE(PumpUntil([&] { return f.Host().Theme().Skin().m_elements[2].name == "clock"; }))
             << "leaving the field takes the name";
         EXPECT_EQ(c.list->GetItemText(2, 1), "clock");
         Drag(c.align, 0.95, 0.05);
-        ASSERT_TRUE(PumpUntil([&] { return f.Host().Config().m_skin.m_elements[2].align == 0.0; }))
+        ASSERT_TRUE(PumpUntil([&] { return f.Host().Theme().Skin().m_elements[2].align == 0.0; }))
             << "the thumb let go sets the alignment";
         EXPECT_EQ(c.alignText->GetValue(), wxS("左对齐"));
 
@@ -99,12 +99,12 @@ TEST_F(RealInput, SlidersActWhenLetGoAndFieldsWhenLeft) {
     auto* zoom = Find<wxSlider>(&d, "ID_SLIDER_ZOOM");
     ASSERT_TRUE(zoom->IsEnabled());
     Drag(zoom, 0.5, 0.98);
-    ASSERT_TRUE(PumpUntil([&] { return f.Host().Config().m_zoom > 1.8; })) << f.Host().Config().m_zoom;
-    EXPECT_DOUBLE_EQ(f.Host().Config().m_zoom, zoom->GetValue() * 0.01);
+    ASSERT_TRUE(PumpUntil([&] { return f.Host().Settings().m_zoom > 1.8; })) << f.Host().Settings().m_zoom;
+    EXPECT_DOUBLE_EQ(f.Host().Settings().m_zoom, zoom->GetValue() * 0.01);
     EXPECT_EQ(kivo::platform::LayeredPicture(&f).Width(),
-              static_cast<int>(f.Host().Config().m_bgWidth * f.Host().Config().m_zoom));
+              static_cast<int>(f.Host().Theme().Width() * f.Host().Settings().m_zoom));
   });
-  EXPECT_EQ(f.Host().Config().m_zoom, 1.5) << "cancelled";
+  EXPECT_EQ(f.Host().Settings().m_zoom, 1.5) << "cancelled";
 }
 
 TEST_F(RealInput, TheClockMenuOpensTheOptions) {

@@ -53,7 +53,7 @@ TEST_F(ClockFixture, ThePanelShowsTheIconAndItsMenuSwitchesClickThrough) {
     Pump(300);
     if (on) SaveScreenshot(probe, {icon.x, icon.y, 300, 400}, "panel-menu");
     probe.PressKey("h");  // "有影无形(&h)"
-    EXPECT_TRUE(PumpUntil([&] { return (frame->Host().Config().m_clickThrough != 0) == on; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return (frame->Host().Settings().m_clickThrough != 0) == on; }, 5000));
     EXPECT_TRUE(PumpUntil([&] { return (probe.InputShapeRectangles(w) == 0) == on; }, 3000))
         << "the clock does not let clicks through as chosen";
     EXPECT_TRUE(PumpUntil([&] { return !PopupMenuShown(probe); }, 3000));

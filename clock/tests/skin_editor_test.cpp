@@ -78,7 +78,7 @@ TEST_F(SkinEditor, EditsShowOnTheDesktopClockAndCancelBringsBackTheFile) {
         const Shot before = TakeShot(&f);
         EXPECT_EQ(before.CountNear(255, 0, 0), 0);
         Click(c.colour);
-        EXPECT_EQ(f.Host().Config().m_skin.m_elements[0].colour, (kivo::Rgba{255, 0, 0, 254}));
+        EXPECT_EQ(f.Host().Theme().Skin().m_elements[0].colour, (kivo::Rgba{255, 0, 0, 254}));
         const Shot red = TakeShot(&f);
         EXPECT_GT(red.CountNear(255, 0, 0), 100) << "the time is drawn red on the desktop";
 
@@ -93,12 +93,12 @@ TEST_F(SkinEditor, EditsShowOnTheDesktopClockAndCancelBringsBackTheFile) {
         EXPECT_EQ(TakeShot(&f).CountNear(255, 0, 0), 0) << "a hidden element is not drawn";
         Tick(c.show, true);
         Enter(c.content, "%%");
-        EXPECT_EQ(f.Host().Config().m_skin.m_elements[0].content, "%%");
+        EXPECT_EQ(f.Host().Theme().Skin().m_elements[0].content, "%%");
         Click(d.FindWindow(wxID_CANCEL));
       },
       wxID_CANCEL,
       [&] {
-        EXPECT_TRUE(SameElements(f.Host().Config().m_skin.m_elements, file.m_elements))
+        EXPECT_TRUE(SameElements(f.Host().Theme().Skin().m_elements, file.m_elements))
             << "the file's skin is back";
         EXPECT_EQ(TakeShot(&f).CountNear(255, 0, 0), 0) << "and shows at once, not at a later tick";
       });
@@ -135,7 +135,7 @@ TEST_F(SkinEditor, OkKeepsTheEditsAndTheFileLoadsBackTheSame) {
   const KivoSkin file = FromFile("Default");
   EXPECT_EQ(file.m_regionCode, "us");
   ASSERT_EQ(file.m_elements.size(), 4u);
-  EXPECT_TRUE(SameElements(file.m_elements, f.Host().Config().m_skin.m_elements));
+  EXPECT_TRUE(SameElements(file.m_elements, f.Host().Theme().Skin().m_elements));
   const SkinElement& date = file.m_elements[1];
   EXPECT_EQ(date.name, wxS("日期"));
   EXPECT_EQ(date.content, wxS("%Y-%m-%d 周"));
@@ -153,7 +153,7 @@ TEST_F(SkinEditor, OkKeepsTheEditsAndTheFileLoadsBackTheSame) {
   frame = nullptr;
   Pump(50);
   StartClock();
-  EXPECT_TRUE(SameElements(frame->Host().Config().m_skin.m_elements, file.m_elements));
+  EXPECT_TRUE(SameElements(frame->Host().Theme().Skin().m_elements, file.m_elements));
 }
 
 TEST_F(SkinEditor, AnAlignmentTheSliderCannotShowStaysUntilTheThumbIsReleased) {
@@ -162,7 +162,7 @@ TEST_F(SkinEditor, AnAlignmentTheSliderCannotShowStaysUntilTheThumbIsReleased) {
   WriteFile(work / "Skin/Default/ClockSkin.xml", xml);
   StartClock();
   KivoClockFrame& f = *frame;
-  ASSERT_EQ(f.Host().Config().m_skin.m_elements[0].align, 0.3);
+  ASSERT_EQ(f.Host().Theme().Skin().m_elements[0].align, 0.3);
   WithEditor(
       [&](ModifyClockSkin& d) {
         EditorControls c(&d);
@@ -170,11 +170,11 @@ TEST_F(SkinEditor, AnAlignmentTheSliderCannotShowStaysUntilTheThumbIsReleased) {
         EXPECT_EQ(c.align->GetValue(), 0);
         EXPECT_EQ(c.alignText->GetValue(), wxS("左对齐"));
         Spin(c.x, 150);
-        EXPECT_EQ(f.Host().Config().m_skin.m_elements[0].align, 0.3) << "other edits keep it";
+        EXPECT_EQ(f.Host().Theme().Skin().m_elements[0].align, 0.3) << "other edits keep it";
         Slide(c.align, 1, wxEVT_SCROLL_THUMBTRACK);
-        EXPECT_EQ(f.Host().Config().m_skin.m_elements[0].align, 0.3) << "still dragging";
+        EXPECT_EQ(f.Host().Theme().Skin().m_elements[0].align, 0.3) << "still dragging";
         Slide(c.align, 1, wxEVT_SCROLL_THUMBRELEASE);
-        EXPECT_EQ(f.Host().Config().m_skin.m_elements[0].align, 0.5);
+        EXPECT_EQ(f.Host().Theme().Skin().m_elements[0].align, 0.5);
         EXPECT_EQ(c.alignText->GetValue(), wxS("居中"));
         Click(d.FindWindow(wxID_OK));
       },
@@ -203,8 +203,8 @@ TEST_F(SkinEditor, DeletingRenumbersTheRowsAndNeverLeavesAnElementToEditPastTheL
     Click(c.remove);
     EXPECT_EQ(Column(c.list, 0), std::vector<wxString>{"0"});
     EXPECT_TRUE(c.ItemsEnabled(false));
-    ASSERT_EQ(f.Host().Config().m_skin.m_elements.size(), 1u);
-    const SkinElement kept = f.Host().Config().m_skin.m_elements[0];
+    ASSERT_EQ(f.Host().Theme().Skin().m_elements.size(), 1u);
+    const SkinElement kept = f.Host().Theme().Skin().m_elements[0];
 
     // Whatever still reaches the item controls changes nothing.
     Enter(c.name, "Other");
@@ -217,8 +217,8 @@ TEST_F(SkinEditor, DeletingRenumbersTheRowsAndNeverLeavesAnElementToEditPastTheL
     Click(c.colour);
     Click(c.remove);
     Pump(50);
-    ASSERT_EQ(f.Host().Config().m_skin.m_elements.size(), 1u);
-    EXPECT_TRUE(SameElements(f.Host().Config().m_skin.m_elements, {kept}));
+    ASSERT_EQ(f.Host().Theme().Skin().m_elements.size(), 1u);
+    EXPECT_TRUE(SameElements(f.Host().Theme().Skin().m_elements, {kept}));
     EXPECT_TRUE(prompts.messages.empty());
 
     // A new row's "ID" is the count before the add.
@@ -241,7 +241,7 @@ TEST_F(SkinEditor, ANameThatCannotBeATagIsRefusedAndTheOldOneComesBack) {
           Enter(c.name, wxString::FromUTF8(bad));
           EXPECT_EQ(c.name->GetValue(), "Week");
           EXPECT_EQ(Column(c.list, 1)[2], "Week");
-          EXPECT_EQ(f.Host().Config().m_skin.m_elements[2].name, "Week");
+          EXPECT_EQ(f.Host().Theme().Skin().m_elements[2].name, "Week");
           ASSERT_TRUE(PumpUntil([&] { return !prompts.messages.empty(); }, 2000));
           EXPECT_EQ(
               prompts.messages[0].text,
@@ -282,12 +282,12 @@ TEST_F(SkinEditor, BackgroundAndRegionCodeTakeEffectAtOnce) {
     EXPECT_EQ(ReadFile(work / "Skin/Default/wide.png"), ReadFile(elsewhere / "wide.png"));
 
     Enter(c.region, "us");
-    EXPECT_EQ(f.Host().Config().m_skin.m_regionCode, "us");
+    EXPECT_EQ(f.Host().Theme().Skin().m_regionCode, "us");
     if (kivo::LocaleForRegion("us") == "en_US.UTF-8" && std::setlocale(LC_TIME, nullptr) != timeLocale) {
       EXPECT_STREQ(std::setlocale(LC_TIME, nullptr), "en_US.UTF-8");
     }
   });
-  EXPECT_EQ(f.Host().Config().m_skin.m_backgroundName, "bg.png");
-  EXPECT_EQ(f.Host().Config().m_skin.m_regionCode, "chs");
+  EXPECT_EQ(f.Host().Theme().Skin().m_backgroundName, "bg.png");
+  EXPECT_EQ(f.Host().Theme().Skin().m_regionCode, "chs");
   EXPECT_TRUE(FileExists(work / "Skin/Default/wide.png")) << "a copied picture stays";
 }

@@ -182,8 +182,10 @@ TEST_F(StatusPanelTest, PanelGetsTheIconTitleAndTheMenuWithTheMarksOfTheSettings
   }
 
   // Settings changed behind the menu's back show at the next look.
-  frame->Host().Config().m_topmost = 1;
-  frame->Host().Config().m_fixed = 0;
+  KivoConfig changed = frame->Host().Settings();
+  changed.m_topmost = 1;
+  changed.m_fixed = 0;
+  frame->Host().ChangeSettings(changed);
   const std::string path = MenuPath(panel);
   GVariant* about =
       CallItem(panel, path.c_str(), kMenuInterface, "AboutToShow", g_variant_new("(i)", 0), "(b)");
@@ -222,8 +224,9 @@ TEST_F(StatusPanelTest, ClickedEntriesRunTheirCommandsAndTheNoticesArrive) {
     SCOPED_TRACE(row.name);
     ASSERT_TRUE(Click(panel, row.id));
     EXPECT_TRUE(PumpUntil([&] { return probe.FindWindows("Kivo日历时钟").empty() == row.hidden; }));
-    EXPECT_TRUE(PumpUntil([&] { return (frame->Host().Config().m_clickThrough != 0) == row.clickThrough; }));
-    EXPECT_EQ(frame->Host().Config().m_showClock, row.hidden ? 0 : 1);
+    EXPECT_TRUE(
+        PumpUntil([&] { return (frame->Host().Settings().m_clickThrough != 0) == row.clickThrough; }));
+    EXPECT_EQ(frame->Host().Settings().m_showClock, row.hidden ? 0 : 1);
     Pump(200);
     const auto received = notices.Received();
     ASSERT_EQ(received.size(), noticesBefore + (row.notice ? 1 : 0));

@@ -87,8 +87,10 @@ TEST_F(TrayTest, RightClickOpensTheMenuWithFreshMarksAndItsCommandsWork) {
   ASSERT_NE(icon, 0u) << "the icon is not in the tray";
   RecordMarks();
   // Changed behind the menu's back, as the options dialog does.
-  frame->Host().Config().m_fixed = 1;
-  frame->Host().Config().m_topmost = 0;
+  KivoConfig changed = frame->Host().Settings();
+  changed.m_fixed = 1;
+  changed.m_topmost = 0;
+  frame->Host().ChangeSettings(changed);
 
   {
     MenuKeyboard user("h");  // 有影无形(&h)
@@ -102,7 +104,7 @@ TEST_F(TrayTest, RightClickOpensTheMenuWithFreshMarksAndItsCommandsWork) {
   EXPECT_FALSE(marks.topmost);
   EXPECT_TRUE(marks.showClock);
   // The chosen command ran in the clock window.
-  EXPECT_EQ(frame->Host().Config().m_clickThrough, 0);
+  EXPECT_EQ(frame->Host().Settings().m_clickThrough, 0);
   EXPECT_NE(Ini().find("有影无形=0"), std::string::npos) << Ini();
 
   // Hidden, the clock is reached through the tray only.
@@ -119,7 +121,7 @@ TEST_F(TrayTest, RightClickOpensTheMenuWithFreshMarksAndItsCommandsWork) {
   EXPECT_FALSE(marks.clickThrough);
   EXPECT_TRUE(PumpUntil([&] { return !probe.FindWindows("Kivo日历时钟").empty(); }))
       << "the clock stayed hidden";
-  EXPECT_EQ(frame->Host().Config().m_showClock, 1);
+  EXPECT_EQ(frame->Host().Settings().m_showClock, 1);
 }
 
 TEST_F(TrayTest, LeftClickBringsTheClockForwardAndOpensNothing) {

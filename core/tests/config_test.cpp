@@ -162,9 +162,9 @@ TEST_F(ConfigTest, HostileFilesFallBackToDefaults) {
 }
 
 // A hand-edited file may open a group twice, or hide a nameless "=value"
-// line behind a lone CR or a form feed, or give a name that wx's escapes
-// reduce to nothing ("\ =value"); wx asserts on all of them (a dialog in the
-// programs).
+// line behind a lone CR, a form feed or a Unicode blank, or give a name that
+// wx's escapes reduce to nothing ("\ =value"); wx asserts on all of them (a
+// dialog in the programs).
 TEST_F(ConfigTest, RepeatedGroupsAndNamelessLinesReadWithoutAnAssertion) {
   static int assertions;
   assertions = 0;
@@ -181,6 +181,10 @@ TEST_F(ConfigTest, RepeatedGroupsAndNamelessLinesReadWithoutAnAssertion) {
       {"[界面]\n主题=Paper\n[/界面/.]\n主题=Later\n[a/../界面]\n不透明度=80\n", "Later", 80, 0},
       {"[位置]\r=nameless\r\f\v=blanks\rX=7\r[位置]\r\n[位置]\n", "Default", 255, 7},
       {"[位置]\n\\ =nameless\n \\\t\t= blank\nX=5\n\\\\=a backslash\n\\ \\ =a blank\n", "Default", 255, 5},
+      // Unicode blanks before a line are skipped as blanks (a hair space, an
+      // ideographic space), after a name they are part of it.
+      {"[界面]\n主题=Paper\n[位置]\n\u200A=nameless\nX=4\n\u3000[界面]\n不透明度=98\n", "Paper", 98, 4},
+      {"[位置]\n\u3000\u2003=nameless\nX=6\n[界面]\n主题\u3000=Paper\n", "Default", 255, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -289,4 +293,37 @@ TEST_F(ConfigTest, AFileThatCannotBeReadIsNeverReplaced) {
   EXPECT_EQ(c.m_theme, "Default");
   EXPECT_FALSE(c.SaveFixed());
   EXPECT_TRUE(std::filesystem::is_fifo(file));
+}
+
+// The clock hands its dialogs copies to change: a copy's settings are its
+// own, but it saves to the same file and tells what the file tells to the
+// functions the clock gave, once for all copies.
+TEST_F(ConfigTest, ACopyHasItsOwnSettingsButTheSameFileAndNotices) {
+  WriteFile(file, "[界面]\n主题=../elsewhere\n[位置]\nX=1\n");
+  KivoConfig clock(name());
+  const KivoConfig early = clock;  // made before the functions are given
+  std::vector<std::string> told;
+  int failed = 0;
+  clock.OnRefusedTheme([&](const wxString& theme) { told.push_back(theme.utf8_string()); });
+  clock.OnSaveFailed([&] { ++failed; });
+  EXPECT_EQ(told, std::vector<std::string>{"../elsewhere"});
+
+  KivoConfig copy = clock;
+  copy.m_x = 9;
+  copy.m_fixed = 1;
+  EXPECT_EQ(clock.m_x, 1);
+  EXPECT_EQ(clock.m_fixed, 0);
+  ASSERT_TRUE(copy.SavePosition());
+  EXPECT_EQ(ReadFile(file), "[界面]\n主题=../elsewhere\n[位置]\nX=9\nY=0\n");
+  EXPECT_EQ(copy.FileName(), name());
+
+  copy.ReloadAppearance();
+  EXPECT_EQ(copy.m_theme, "Default");
+  EXPECT_EQ(told.size(), 1u) << "told again through a copy";
+
+  chmod(file.c_str(), 0444);
+  EXPECT_FALSE(early.SaveFixed());
+  EXPECT_FALSE(copy.SaveFixed());
+  chmod(file.c_str(), 0644);
+  EXPECT_EQ(failed, 2);
 }

@@ -156,14 +156,14 @@ TEST_F(OptionsModelTest, ServerListTakesEveryNonEmptyLineAsItStands) {
 TEST_F(OptionsModelTest, PreviewGoesToTheClockAndRestoreBringsTheFileBack) {
   const std::string ini = "[界面]\n主题=Default\n不透明度=200\n缩放大小=1.25\n[选项]\nNTP=saved.example\n";
   RecordingHost& h = Host(ini);
-  const auto defaultElements = h.config.m_skin.m_elements.size();
-  const int defaultWidth = h.config.m_bgWidth;
+  const auto defaultElements = h.theme.Skin().m_elements.size();
+  const int defaultWidth = h.theme.Width();
   kivo::OptionsModel model(h);
   model.Open();
 
   model.ChooseTheme("Paper");
   EXPECT_EQ(h.config.m_theme, "Paper");
-  EXPECT_EQ(h.config.m_skin.m_theme, "Paper");
+  EXPECT_EQ(h.theme.Skin().m_theme, "Paper");
   model.SetZoomPercent(150);
   EXPECT_DOUBLE_EQ(h.config.m_zoom, 1.5);
   model.SetOpacity(50);
@@ -183,9 +183,9 @@ TEST_F(OptionsModelTest, PreviewGoesToTheClockAndRestoreBringsTheFileBack) {
   model.Restore();
   EXPECT_EQ(h.calls, (Calls{"ApplyOpacity", "ApplyTheme", "Render"}));
   EXPECT_EQ(h.config.m_theme, "Default");
-  EXPECT_EQ(h.config.m_skin.m_theme, "Default");
-  EXPECT_EQ(h.config.m_skin.m_elements.size(), defaultElements);
-  EXPECT_EQ(h.config.m_bgWidth, defaultWidth);
+  EXPECT_EQ(h.theme.Skin().m_theme, "Default");
+  EXPECT_EQ(h.theme.Skin().m_elements.size(), defaultElements);
+  EXPECT_EQ(h.theme.Width(), defaultWidth);
   EXPECT_EQ(h.config.m_opacity, 200);
   EXPECT_EQ(h.alpha, 200);
   EXPECT_DOUBLE_EQ(h.config.m_zoom, 1.25);
@@ -246,14 +246,14 @@ TEST_F(OptionsModelTest, SkinEditorOutcomeSavesOrReloadsAndTipEditorGetsTheChose
   const std::string file = work / "Skin/Default/ClockSkin.xml";
   const std::string original = ReadFile(file);
 
-  h.config.m_skin.m_elements[0].content = "edited";
+  h.theme.Skin().m_elements[0].content = "edited";
   h.calls.clear();
   model.ClockSkinEdited(false);
-  EXPECT_NE(h.config.m_skin.m_elements[0].content, "edited");
+  EXPECT_NE(h.theme.Skin().m_elements[0].content, "edited");
   EXPECT_EQ(ReadFile(file), original);
   EXPECT_EQ(h.calls, (Calls{"ApplyTheme", "Render"})) << "the clock shows the file's skin at once";
 
-  h.config.m_skin.m_elements[0].content = "edited";
+  h.theme.Skin().m_elements[0].content = "edited";
   h.calls.clear();
   model.ClockSkinEdited(true);
   EXPECT_EQ(h.calls, Calls{}) << "the clock already shows the kept skin";
@@ -264,7 +264,7 @@ TEST_F(OptionsModelTest, SkinEditorOutcomeSavesOrReloadsAndTipEditorGetsTheChose
   // A skin that cannot be written (its region code, say) is not kept
   // silently.
   ::chmod(file.c_str(), 0444);
-  h.config.m_skin.m_regionCode = "cht";
+  h.theme.Skin().m_regionCode = "cht";
   h.calls.clear();
   model.ClockSkinEdited(true);
   ::chmod(file.c_str(), 0644);
@@ -304,7 +304,7 @@ TEST_F(OptionsModelTest, ThemeNamesOutsideSkinFallBackToDefaultAndTheEditorSaves
     EXPECT_EQ(h.config.m_theme, "Default");
     kivo::OptionsModel model(h);
     model.Open();
-    h.config.m_skin.m_elements.at(0).content = "edited";
+    h.theme.Skin().m_elements.at(0).content = "edited";
     model.ClockSkinEdited(true);
     for (const std::string& file : outsideFiles) EXPECT_EQ(ReadFile(file), original) << file;
     KivoSkin saved;

@@ -14,13 +14,14 @@ class RecordingHost : public kivo::ClockHost {
  public:
   RecordingHost() : config(wxS("KivoConfig.ini")) { ApplyTheme(); }
 
-  KivoConfig& Config() override { return config; }
+  const KivoConfig& Settings() const override { return config; }
+  void ChangeSettings(const KivoConfig& settings) override { config = settings; }
+  kivo::ClockTheme& Theme() override { return theme; }
   void ApplyTheme() override {
     calls.push_back("ApplyTheme");
-    config.m_skin.Load(config.m_theme);
-    config.LoadBackground();
+    theme.Load(config.m_theme);
   }
-  void ApplyRegion() override { calls.push_back("ApplyRegion:" + Utf8(config.m_skin.m_regionCode)); }
+  void ApplyRegion() override { calls.push_back("ApplyRegion:" + Utf8(theme.Skin().m_regionCode)); }
   void ApplyOpacity() override {
     calls.push_back("ApplyOpacity");
     alpha = config.m_opacity;
@@ -44,6 +45,7 @@ class RecordingHost : public kivo::ClockHost {
   static std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
 
   KivoConfig config;
+  kivo::ClockTheme theme;
   std::vector<std::string> calls;
   int alpha = -1;
   bool autorun = false;

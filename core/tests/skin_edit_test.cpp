@@ -50,7 +50,7 @@ class SkinEditTest : public ::testing::Test {
     model = std::make_unique<kivo::SkinEditModel>(*host, prompts);
   }
 
-  std::vector<SkinElement>& Elements() { return host->config.m_skin.m_elements; }
+  std::vector<SkinElement>& Elements() { return host->theme.Skin().m_elements; }
   std::vector<wxString> Names() {
     std::vector<wxString> names;
     for (const SkinElement& e : Elements()) names.push_back(e.name);
@@ -90,7 +90,7 @@ TEST_F(SkinEditTest, ItemEditsActOnTheCurrentElementOnlyAndNeverPastTheList) {
       {"x", [](auto& m) { return m.SetX(77); }, [](const SkinElement& e) { return e.x == 77; }},
       {"y", [](auto& m) { return m.SetY(88); }, [](const SkinElement& e) { return e.y == 88; }},
   };
-  const KivoSkin original = host->config.m_skin;
+  const KivoSkin original = host->theme.Skin();
   const auto unchanged = [&] {
     if (Elements().size() > original.m_elements.size()) return false;
     for (size_t i = 0; i < Elements().size(); ++i)
@@ -120,7 +120,7 @@ TEST_F(SkinEditTest, ItemEditsActOnTheCurrentElementOnlyAndNeverPastTheList) {
 
   for (const auto& row : edits) {
     SCOPED_TRACE(row.name);
-    host->config.m_skin = original;
+    host->theme.Skin() = original;
     host->calls.clear();
     model->Select(1);
     ASSERT_TRUE(row.edit(*model));
@@ -132,7 +132,7 @@ TEST_F(SkinEditTest, ItemEditsActOnTheCurrentElementOnlyAndNeverPastTheList) {
 
   // Deleting the last element leaves nothing current: the edits that follow
   // cannot reach the index that was just removed.
-  host->config.m_skin = original;
+  host->theme.Skin() = original;
   model->Select(2);
   ASSERT_TRUE(model->DeleteCurrent());
   EXPECT_FALSE(model->HasCurrent());
@@ -212,7 +212,7 @@ TEST_F(SkinEditTest, NamesThatCannotBeATagAreRefusedAndTheFileStaysLoadable) {
       wxS("抱歉，名称“a b”不能使用。\n名称须以字母、汉字或下划线开头，只能包含字母、汉字、数字、下划线（_）、"
           "连字符（-）和点（.），不能有空格或其他符号。"));
 
-  ASSERT_TRUE(host->config.m_skin.Save());
+  ASSERT_TRUE(host->theme.Skin().Save());
   KivoSkin back;
   back.Load("T");
   ASSERT_EQ(back.m_elements.size(), 3u);
@@ -234,7 +234,7 @@ TEST_F(SkinEditTest, ChoosersStartFromTheElementAndCancellingChangesNothing) {
 
 TEST_F(SkinEditTest, RegionCodeIsAnyTextAppliedThenDrawn) {
   model->SetRegion("xx-nonsense");
-  EXPECT_EQ(host->config.m_skin.m_regionCode, "xx-nonsense");
+  EXPECT_EQ(host->theme.Skin().m_regionCode, "xx-nonsense");
   EXPECT_EQ(host->calls, (Calls{"ApplyRegion:xx-nonsense", "Render"}));
 }
 
@@ -289,16 +289,16 @@ TEST_F(SkinEditTest, BackgroundIsTakenFromTheThemeFolderCopiedOrUsedWhereItIs) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    host->config.m_skin.m_backgroundName = "bg.png";
-    host->config.LoadBackground();
+    host->theme.Skin().m_backgroundName = "bg.png";
+    host->theme.LoadBackground();
     host->calls.clear();
     prompts = ScriptedPrompts();
     prompts.file = row.chosen;
     prompts.answers = row.answers;
 
     EXPECT_EQ(model->BrowseBackground(), row.changed);
-    EXPECT_EQ(host->config.m_skin.m_backgroundName, row.stored);
-    EXPECT_EQ(host->config.m_bgWidth, row.width);
+    EXPECT_EQ(host->theme.Skin().m_backgroundName, row.stored);
+    EXPECT_EQ(host->theme.Width(), row.width);
     EXPECT_EQ(host->calls, row.changed ? Calls{"Render"} : Calls{});
     ASSERT_EQ(prompts.fileRequests.size(), 1u);
     EXPECT_EQ(prompts.fileRequests[0].text, "Select file");
@@ -327,5 +327,5 @@ TEST_F(SkinEditTest, BackgroundIsTakenFromTheThemeFolderCopiedOrUsedWhereItIs) {
   prompts.answers = {true};
   EXPECT_TRUE(model->BrowseBackground());
   EXPECT_EQ(ReadFile(work / "Skin/T/near.PNG"), before);
-  EXPECT_EQ(host->config.m_bgWidth, 25);
+  EXPECT_EQ(host->theme.Width(), 25);
 }
