@@ -340,10 +340,10 @@ KivoCalendarWindow::KivoCalendarWindow(wxWindow* parent, ReminderHost& clock)
   whole->Add(panel, 1, wxEXPAND);
   SetSizer(whole);
 
-  previousYear->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Step(-12); });
-  previousMonth->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Step(-1); });
-  nextMonth->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Step(1); });
-  nextYear->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Step(12); });
+  previousYear->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { TurnMonths(-12); });
+  previousMonth->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { TurnMonths(-1); });
+  nextMonth->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { TurnMonths(1); });
+  nextYear->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { TurnMonths(12); });
   today->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowToday(); });
   add->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { AddReminderOn(m_selected); });
   // Escape closes it, as it closes a dialog.
@@ -367,7 +367,7 @@ KivoCalendarWindow::KivoCalendarWindow(wxWindow* parent, ReminderHost& clock)
   m_minute.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnMinute(); });
   m_minute.Start(60 * 1000);
 
-  m_today = Today();
+  m_today = ClockToday();
   Select(m_today);
   whole->SetSizeHints(this);
   // The toolkit measures texts in the screen's resolution only once the
@@ -395,7 +395,7 @@ KivoCalendarWindow* KivoCalendarWindow::Open(wxWindow* parent, ReminderHost& clo
   return window;
 }
 
-kivo::LocalDate KivoCalendarWindow::Today() const {
+kivo::LocalDate KivoCalendarWindow::ClockToday() const {
   const time_t now = std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);
@@ -412,11 +412,11 @@ void KivoCalendarWindow::Select(kivo::LocalDate day) {
 }
 
 void KivoCalendarWindow::ShowToday() {
-  m_today = Today();
+  m_today = ClockToday();
   Select(m_today);
 }
 
-void KivoCalendarWindow::Step(int months) {
+void KivoCalendarWindow::TurnMonths(int months) {
   const kivo::LocalDate day = kivo::ShiftMonths(m_selected, months);
   // Within the years the date pickers and the day count take.
   if (day.year >= 1 && day.year <= 9999) Select(day);
@@ -505,7 +505,7 @@ void KivoCalendarWindow::OnDayActivated(wxListEvent& event) {
 }
 
 void KivoCalendarWindow::OnMinute() {
-  const kivo::LocalDate today = Today();
+  const kivo::LocalDate today = ClockToday();
   if (today == m_today) return;
   // Past midnight: the mark moves on, and a window left on the old today
   // follows it.

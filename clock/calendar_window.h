@@ -90,7 +90,7 @@ class KivoCalendarWindow : public wxFrame {
   wxString Title() const;
 
  private:
-  kivo::LocalDate Today() const;
+  kivo::LocalDate ClockToday() const;
   void Reload();
   // Lays the window out for what its controls ask for now, growing it when
   // they need more room than it has.
@@ -101,7 +101,7 @@ class KivoCalendarWindow : public wxFrame {
   void FitDayColumns();
   // The last column filling the list.
   void FillDayList();
-  void Step(int months);
+  void TurnMonths(int months);
   void OnDayActivated(wxListEvent& event);
   void OnMinute();
 
