@@ -132,7 +132,7 @@ TEST_F(HostileProgramTest, AThemeBuiltToCrashOrSwampTheClockCountsAsAbsent) {
     EXPECT_NE(ClockWindow(*clock), 0u);
     // The picture alone would take 1.6 GB in the clock (and as much in the X
     // server); a clock without it takes some 60 MB.
-    EXPECT_LT(PeakKb(clock->pid()), 300 * 1024);
+    EXPECT_LT(PeakKb(clock->pid()), kProgramPeakLimitKb);
   }
 }
 
