@@ -40,8 +40,10 @@ KivoAboutDialog::KivoAboutDialog(wxWindow* parent, wxWindowID id) {
 
   m_logo = new wxStaticBitmap(this, ids.logo, wxNullBitmap, wxDefaultPosition, wxSize(45, 35), 0,
                               wxS("ID_STATICBITMAP_LOGO"));
-  m_textVersion = new wxStaticText(this, ids.textVersion, KivoTr("Kivo日历时钟 1.0版"), wxDefaultPosition,
-                                   wxDefaultSize, 0, wxS("ID_STATICTEXT1"));
+  // TRANSLATORS: %s is the version number (0.1.0).
+  m_textVersion =
+      new wxStaticText(this, ids.textVersion, wxString::Format(KivoTr("Kivo日历时钟 %s版"), KIVO_VERSION),
+                       wxDefaultPosition, wxDefaultSize, 0, wxS("ID_STATICTEXT1"));
   m_textMaker = new wxStaticText(this, ids.textMaker, KivoTr("制作：Kivo 开发组"), wxDefaultPosition,
                                  wxDefaultSize, 0, wxS("ID_STATICTEXT2"));
   m_textSite = new wxStaticText(this, ids.textSite, wxString::Format(KivoTr("网站：%s"), kMakerWebAddress),
@@ -78,6 +80,11 @@ KivoAboutDialog::KivoAboutDialog(wxWindow* parent, wxWindowID id) {
     else
       event.Skip();
   });
+
+  // Enter closes the box like "确定"; only a deliberate press opens a browser.
+  m_buttonOk->MoveBeforeInTabOrder(m_buttonUpdate);
+  m_buttonOk->SetDefault();
+  m_buttonOk->SetFocus();
 
   m_logo->SetBitmap(kivo::ProgramIconBitmap(32));
   SetIcons(kivo::ProgramIcons());

@@ -90,8 +90,21 @@ void ClockMenu::PopUpMenu() {
   m_window.PopupMenu(&m_menu);
 }
 
+void ClockMenu::PopUpMenuAt(int x, int y) {
+  SyncChecks();
+  // The toolkit places the menu relative to the window, shown or not.
+  m_window.PopupMenu(&m_menu, m_window.ScreenToClient(wxPoint(x, y)));
+}
+
 void ClockMenu::BringForward() {
   if (m_window.IsShown()) m_window.Raise();
+}
+
+void ClockMenu::Activate() {
+  if (m_config.m_showClock)
+    BringForward();
+  else
+    Run(ClockCommand::ShowClock);
 }
 
 void ClockMenu::Post(std::function<void()> fn) {
@@ -160,7 +173,7 @@ void ClockMenu::ToggleClickThrough() {
   } else {
     m_config.m_clickThrough = 1;
     m_host.ApplyClickThrough();
-    m_host.ShowNotice(KivoTr("温馨提示："), KivoTr("时钟已设置有影无形，您可以在这里打开菜单。"));
+    m_host.ShowNotice(kivo::HiddenNoticeTitle(), kivo::ClickThroughNoticeText(m_host.TrayShown()));
   }
   m_config.SaveClickThrough();
 }
@@ -168,6 +181,7 @@ void ClockMenu::ToggleClickThrough() {
 void ClockMenu::ToggleShowClock() {
   m_config.m_showClock = !m_config.m_showClock;
   m_host.ShowClock(m_config.m_showClock != 0);
-  if (!m_config.m_showClock) m_host.ShowNotice(kivo::HiddenNoticeTitle(), kivo::HiddenNoticeText());
+  if (!m_config.m_showClock)
+    m_host.ShowNotice(kivo::HiddenNoticeTitle(), kivo::HiddenNoticeText(m_host.TrayShown()));
   m_config.SaveShowClock();
 }

@@ -53,7 +53,9 @@ class ClockMenu : public TrayCommands {
   std::vector<kivo::platform::StatusMenuEntry> MenuEntries() override;
   void RunEntry(size_t index) override;
   void PopUpMenu() override;
+  void PopUpMenuAt(int x, int y) override;
   void BringForward() override;
+  void Activate() override;
   void Post(std::function<void()> fn) override;
   void BringMenuBack() override;
 

@@ -1,5 +1,6 @@
 #include "clock/frame_host.h"
 
+#include "clock/clock_frame.h"
 #include "clock/clock_view.h"
 #include "clock/remind/reminder_firer.h"
 #include "platform/autostart.h"
@@ -53,6 +54,12 @@ void FrameClockHost::ApplyClickThrough() {
 
 void FrameClockHost::ShowNotice(const wxString& title, const wxString& text) {
   m_notify(title, text);
+}
+
+bool FrameClockHost::TrayShown() {
+  // The host is one of the clock window's parts; its icon is another.
+  auto* const clock = dynamic_cast<KivoClockFrame*>(&m_window);
+  return !clock || clock->TrayIcon().TrayExists();
 }
 
 void FrameClockHost::LaunchNetTime(const wxString& server) {

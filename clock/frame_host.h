@@ -28,6 +28,8 @@ class FrameClockHost : public kivo::ClockHost, public ReminderHost {
   void ShowClock(bool shown) override;
   void ApplyClickThrough() override;
   void ShowNotice(const wxString& title, const wxString& text) override;
+  // The tray of the clock window's icon.
+  bool TrayShown() override;
   // Starts "KivoNTP /NetTime <server>" without waiting; a failed start stays silent.
   void LaunchNetTime(const wxString& server) override;
   // Starts "KivoTip <theme> /Option" from the program folder.

@@ -31,11 +31,11 @@ bool qzTaskBarIcon::SetIcon(const wxBitmapBundle& icon, const wxString& tooltip)
   callbacks.menu = [this] { return m_commands.MenuEntries(); };
   callbacks.clicked = [this](size_t index) { m_commands.RunEntry(index); };
   // From the event loop, after the panel has its answer.
-  callbacks.activate = [this] { m_commands.Post([this] { m_commands.BringForward(); }); };
-  callbacks.contextMenu = [this] {
-    m_commands.Post([this] {
+  callbacks.activate = [this] { m_commands.Post([this] { m_commands.Activate(); }); };
+  callbacks.contextMenu = [this](int x, int y) {
+    m_commands.Post([this, x, y] {
       m_commands.BringForward();
-      m_commands.PopUpMenu();
+      m_commands.PopUpMenuAt(x, y);
     });
   };
   callbacks.shownChanged = [this](bool shown) { OnStatusPanelChanged(shown); };
@@ -67,7 +67,7 @@ void qzTaskBarIcon::BringMenuBack() {
 }
 
 void qzTaskBarIcon::OnTrayLeftDown(wxTaskBarIconEvent&) {
-  m_commands.BringForward();
+  m_commands.Activate();
 }
 
 void qzTaskBarIcon::OnTrayRightUp(wxTaskBarIconEvent&) {

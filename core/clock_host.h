@@ -40,6 +40,9 @@ class ClockHost {
   virtual void ApplyClickThrough() = 0;
   // An information notice to the user.
   virtual void ShowNotice(const wxString& title, const wxString& text) = 0;
+  // Whether the desktop has a tray for the clock's icon: the way to the menu
+  // while the clock is hidden or lets clicks through.
+  virtual bool TrayShown() = 0;
 
   // Starts the network time tool with this server; does not wait.
   virtual void LaunchNetTime(const wxString& server) = 0;

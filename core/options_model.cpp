@@ -16,8 +16,13 @@ namespace kivo {
 wxString HiddenNoticeTitle() {
   return KivoTr("温馨提示：");
 }
-wxString HiddenNoticeText() {
-  return KivoTr("时钟隐藏，您可以在这里打开菜单。");
+wxString HiddenNoticeText(bool trayShown) {
+  if (trayShown) return KivoTr("时钟隐藏，您可以在这里打开菜单。");
+  return KivoTr("时钟已隐藏。要找回时钟和菜单，请再次启动Kivo日历时钟。");
+}
+wxString ClickThroughNoticeText(bool trayShown) {
+  if (trayShown) return KivoTr("时钟已设置有影无形，您可以在这里打开菜单。");
+  return KivoTr("时钟已设置有影无形。要找回菜单，请再次启动Kivo日历时钟。");
 }
 
 wxString SettingsNotSavedText(const wxString& file) {
@@ -148,7 +153,7 @@ void OptionsModel::Accept(const SystemChoices& choices) {
     c.m_clickThrough = choices.clickThrough ? 1 : 0;
   });
   m_host.ShowClock(choices.showClock);
-  if (!choices.showClock) m_host.ShowNotice(HiddenNoticeTitle(), HiddenNoticeText());
+  if (!choices.showClock) m_host.ShowNotice(HiddenNoticeTitle(), HiddenNoticeText(m_host.TrayShown()));
   m_host.ApplyClickThrough();
   m_host.SetAutorun(choices.autorun);
   m_host.Settings().SaveOptions();

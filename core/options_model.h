@@ -24,10 +24,13 @@ std::vector<wxString> ListThemes(const wxString& skinFolder);
 // otherwise the text is UTF-8. Empty when the file cannot be read.
 std::vector<wxString> ReadServerList(const std::string& path);
 
-// The notice after the clock was hidden (by OK or by its menu), in the
-// user's language.
+// The notices after the clock was hidden (by OK or by its menu) and after
+// click-through was switched on, in the user's language. They point at the
+// tray icon, or without a tray say how the menu comes back (a second start
+// shows the clock and switches click-through off).
 wxString HiddenNoticeTitle();
-wxString HiddenNoticeText();
+wxString HiddenNoticeText(bool trayShown);
+wxString ClickThroughNoticeText(bool trayShown);
 // What the user is told when a changed setting could not be written to file.
 wxString SettingsNotSavedText(const wxString& file);
 

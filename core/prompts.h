@@ -17,9 +17,9 @@ class Prompts {
   virtual ~Prompts() = default;
 
   // A message with an OK button, centred, without parent; an empty caption is
-  // the toolkit's default one.
+  // the program's name.
   virtual void Message(const wxString& text, const wxString& caption = wxString()) = 0;
-  // A question with Yes and No buttons; true for Yes.
+  // A question with Yes and No buttons (the same caption); true for Yes.
   virtual bool AskYesNo(const wxString& text, const wxString& caption) = 0;
   // An existing file to open: false when the user cancels, else its full
   // path. The chooser starts on the wildcard's entry for all files when it

@@ -127,7 +127,7 @@ bool SkinEditModel::BrowseBackground() {
   wxString chosen;
   // TRANSLATORS: a file chooser's title; in its filter beside it only the name before "|" is shown
   // text, the pattern after it stays.
-  if (!m_prompts.ChooseFile(KivoTr("Select file"), KivoTr("PNG Files(*.png)|*.png"), chosen)) return false;
+  if (!m_prompts.ChooseFile(KivoTr("选择背景图片"), KivoTr("PNG 图片(*.png)|*.png"), chosen)) return false;
   const auto name = ImportIntoTheme(m_prompts, chosen, m_host.Settings().m_theme, kPictureImport);
   if (!name) return false;
   Skin().m_backgroundName = *name;

@@ -47,8 +47,9 @@ class StatusItem {
     std::function<void(size_t index)> clicked;
     // The icon was activated (a primary click).
     std::function<void()> activate;
-    // The panel asked for the menu at this screen position itself.
-    std::function<void()> contextMenu;
+    // The panel asked the item to show its menu itself, at this point of
+    // the screen.
+    std::function<void(int x, int y)> contextMenu;
     // A watcher took the item (true) or is gone (false).
     std::function<void(bool shown)> shownChanged;
   };

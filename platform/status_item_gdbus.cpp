@@ -310,12 +310,14 @@ struct StatusItem::Impl {
                                   g_variant_new("(ui)", revision, 0), nullptr);
   }
 
-  void HandleItem(const std::string& method, GDBusMethodInvocation* invocation) {
+  void HandleItem(const std::string& method, GVariant* params, GDBusMethodInvocation* invocation) {
+    gint32 x = 0, y = 0;
+    if (method == "ContextMenu") g_variant_get(params, "(ii)", &x, &y);
     g_dbus_method_invocation_return_value(invocation, nullptr);
     if (method == "Activate") {
       if (callbacks.activate) callbacks.activate();
     } else if (method == "ContextMenu") {
-      if (callbacks.contextMenu) callbacks.contextMenu();
+      if (callbacks.contextMenu) callbacks.contextMenu(x, y);
     }
     // SecondaryActivate and Scroll do nothing, as a middle click and the
     // wheel on the tray icon do nothing.
@@ -365,7 +367,7 @@ struct StatusItem::Impl {
     if (std::string(interface) == kMenuInterface)
       impl->HandleMenu(method, params, invocation);
     else
-      impl->HandleItem(method, invocation);
+      impl->HandleItem(method, params, invocation);
   }
 
   static GVariant* OnGetProperty(GDBusConnection*, const gchar*, const gchar*, const gchar* interface,

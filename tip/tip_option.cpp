@@ -230,12 +230,12 @@ void KivoTipOption::OnMusicTextKillFocus(wxFocusEvent& event) {
 
 void KivoTipOption::OnPictureBrowse(wxCommandEvent&) {
   wxString path;
-  if (!m_prompts.ChooseFile(KivoTr("Select file"), KivoTr("PNG Files(*.png)|*.png"), path)) return;
+  if (!m_prompts.ChooseFile(KivoTr("选择背景图片"), KivoTr("PNG 图片(*.png)|*.png"), path)) return;
   if (const auto value = m_editor.TakePicture(path)) m_pictureText->ChangeValue(*value);
 }
 
 void KivoTipOption::OnMusicBrowse(wxCommandEvent&) {
   wxString path;
-  if (!m_prompts.ChooseFile(KivoTr("Select file"), KivoTr("MP3 Files(*.mp3)|*.mp3"), path)) return;
+  if (!m_prompts.ChooseFile(KivoTr("选择音乐"), KivoTr("MP3 音乐(*.mp3)|*.mp3"), path)) return;
   if (const auto value = m_editor.TakeMusic(path)) m_musicText->ChangeValue(*value);
 }

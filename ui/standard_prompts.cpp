@@ -1,5 +1,6 @@
 #include "ui/standard_prompts.h"
 
+#include "core/translate.h"
 #include "ui/skin_font.h"
 
 #include <wx/arrstr.h>
@@ -47,12 +48,22 @@ wxWindow* StandardPrompts::Asker() const {
   return focus ? wxGetTopLevelParent(focus) : nullptr;
 }
 
+namespace {
+
+// A box without a caption of its own is titled with the program's name (the
+// toolkit would leave the title empty).
+wxString BoxTitle(const wxString& caption) {
+  return caption.empty() ? KivoTr("Kivo日历时钟") : caption;
+}
+
+}  // namespace
+
 void StandardPrompts::Message(const wxString& text, const wxString& caption) {
-  wxMessageBox(text, caption.empty() ? wxString(wxMessageBoxCaptionStr) : caption, wxOK | wxCENTRE);
+  wxMessageBox(text, BoxTitle(caption), wxOK | wxCENTRE);
 }
 
 bool StandardPrompts::AskYesNo(const wxString& text, const wxString& caption) {
-  return wxMessageBox(text, caption, wxYES_NO | wxCENTRE) == wxYES;
+  return wxMessageBox(text, BoxTitle(caption), wxYES_NO | wxCENTRE) == wxYES;
 }
 
 namespace {

@@ -49,11 +49,10 @@ KivoSetRemind::KivoSetRemind(wxWindow* parent, int taskId, const ReminderHost& c
       m_taskId(taskId),
       m_clock(clock),
       m_prompts(kivo::UserPrompts()) {
-  m_fileDialog =
-      new wxFileDialog(this, KivoTr("选择程序"), wxEmptyString, wxEmptyString,
-                       // TRANSLATORS: names shown and, after each "|", a pattern, which stays.
-                       KivoTr("可执行文件(*.exe)|*.exe|All files(*.*)|*.*"), wxFD_OPEN | wxFD_FILE_MUST_EXIST,
-                       wxDefaultPosition, wxDefaultSize, wxS("wxFileDialog"));
+  m_fileDialog = new wxFileDialog(this, KivoTr("选择程序"), wxEmptyString, wxEmptyString,
+                                  // TRANSLATORS: names shown and, after each "|", a pattern, which stays.
+                                  KivoTr("所有文件|*"), wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition,
+                                  wxDefaultSize, wxS("wxFileDialog"));
   // GTK's file dialog takes a name of its own whatever it is given.
   m_fileDialog->SetName(wxS("wxFileDialog"));
   BuildControls();

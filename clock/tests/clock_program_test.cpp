@@ -106,7 +106,10 @@ TEST_F(ProgramTest, SecondStartIsTurnedAwayAndTheFirstKeepsRunning) {
     for (unsigned long w : probe.WindowsOfPid(second->pid())) message = w;
     return message != 0;
   })) << "no message from the second start";
-  EXPECT_NE(probe.Title(message), "Kivo日历时钟");
+  // A message box, titled with the program's name.
+  EXPECT_EQ(probe.Title(message), "Kivo日历时钟");
+  EXPECT_EQ(probe.Atoms(message, "_NET_WM_WINDOW_TYPE"),
+            std::vector<std::string>{"_NET_WM_WINDOW_TYPE_DIALOG"});
   SleepMs(300);
   const Rect box = probe.Geometry(message);
   probe.MoveMouse(box.x + box.width / 2,

@@ -230,7 +230,8 @@ TEST_F(AboutTest, ShowsTheProgramAndItsMaker) {
     EXPECT_EQ(d.GetTitle(), wxString(kAboutTitle));
     probe.PressKey("Escape");
   }));
-  EXPECT_EQ(version, wxS("Kivo日历时钟 1.0版"));
+  // The version of the build.
+  EXPECT_EQ(version, wxS("Kivo日历时钟 0.1.0版"));
   EXPECT_FALSE(maker.empty());
   EXPECT_NE(site.Find(wxString(kMakerWebAddress)), wxNOT_FOUND);
   EXPECT_EQ(update, wxS("检查更新"));
@@ -248,20 +249,28 @@ TEST_F(AboutTest, ShowsTheProgramAndItsMaker) {
 
 TEST_F(AboutTest, EscapeCloseBoxAndOkAllCloseIt) {
   StartClock();
-  enum How { kOk, kEscape, kCloseBox };
+  enum How { kOk, kEnter, kEscape, kCloseBox };
   const struct {
     const char* name;
     How how;
-  } cases[] = {{"确定", kOk}, {"Escape", kEscape}, {"close box", kCloseBox}};
+  } cases[] = {{"确定", kOk}, {"Enter", kEnter}, {"Escape", kEscape}, {"close box", kCloseBox}};
+  const std::string opened = g_browser.Opened();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    bool okFocused = false;
     EXPECT_TRUE(WithAboutBox([&](KivoAboutDialog& d) {
-      if (c.how == kOk) ClickOn(wxWindow::FindWindowByName("ID_BUTTON_OK", &d));
+      wxWindow* const ok = wxWindow::FindWindowByName("ID_BUTTON_OK", &d);
+      okFocused = wxWindow::FindFocus() == ok;
+      if (c.how == kOk) ClickOn(ok);
+      if (c.how == kEnter) probe.PressKey("Return");
       if (c.how == kEscape) probe.PressKey("Escape");
       if (c.how == kCloseBox) CloseBox();
     }));
+    EXPECT_TRUE(okFocused) << "the box opens with the focus elsewhere than on 确定";
     EXPECT_TRUE(frame->IsShown());
   }
+  Pump(300);
+  EXPECT_EQ(g_browser.Opened(), opened) << "Enter opened the web site";
 }
 
 TEST_F(AboutTest, CheckForUpdatesOpensTheMakersSiteAndStaysOpen) {

@@ -25,8 +25,9 @@ std::string Utf8(const wxString& s) {
 }
 
 const char kTitle[] = "温馨提示：";
-const char kClickThroughText[] = "时钟已设置有影无形，您可以在这里打开菜单。";
-const char kHiddenText[] = "时钟隐藏，您可以在这里打开菜单。";
+// No tray on this display: the notices say how the menu comes back.
+const char kClickThroughText[] = "时钟已设置有影无形。要找回菜单，请再次启动Kivo日历时钟。";
+const char kHiddenText[] = "时钟已隐藏。要找回时钟和菜单，请再次启动Kivo日历时钟。";
 
 // The commands of an icon that is never installed: nothing asks for them.
 class NoCommands : public TrayCommands {
@@ -34,7 +35,9 @@ class NoCommands : public TrayCommands {
   std::vector<kivo::platform::StatusMenuEntry> MenuEntries() override { return {}; }
   void RunEntry(size_t) override {}
   void PopUpMenu() override {}
+  void PopUpMenuAt(int, int) override {}
   void BringForward() override {}
+  void Activate() override {}
   void Post(std::function<void()>) override {}
   void BringMenuBack() override {}
 };
@@ -52,6 +55,7 @@ class NoticeTest : public FrameFixture {
 
 TEST_F(NoticeTest, SwitchingClickThroughOnAndHidingTheClockTellTheUser) {
   StartClock();
+  ASSERT_FALSE(frame->TrayIcon().TrayExists()) << "the test display has a tray";
   const struct {
     const char* name;
     wxMenuItem* item;

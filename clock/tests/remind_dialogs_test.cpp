@@ -237,7 +237,7 @@ TEST_F(RemindDialogsTest, TheNewEditorStartsAtTheClocksNextWholeHourWithEveryCon
 
   wxFileDialog& files = e->FileDialog();
   EXPECT_EQ(files.GetMessage(), wxS("选择程序"));
-  EXPECT_EQ(files.GetWildcard(), wxS("可执行文件(*.exe)|*.exe|All files(*.*)|*.*"));
+  EXPECT_EQ(files.GetWildcard(), wxS("所有文件|*"));
   EXPECT_EQ(files.GetName(), "wxFileDialog");
   EXPECT_TRUE(files.HasFlag(wxFD_FILE_MUST_EXIST));
 }

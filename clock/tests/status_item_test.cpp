@@ -310,7 +310,7 @@ TEST(StatusProgram, WithATrayASecondStartLeavesTheHiddenClockAsItIs) {
   EXPECT_TRUE(first.Running());
 }
 
-TEST_F(StatusPanelTest, ActivatingTheIconBringsTheClockForwardAndAHiddenOneStaysHidden) {
+TEST_F(StatusPanelTest, ActivatingTheIconBringsTheClockForwardOrShowsAHiddenOne) {
   StatusWatcher panel;
   ASSERT_TRUE(panel.Ready());
   StartClock();
@@ -337,6 +337,46 @@ TEST_F(StatusPanelTest, ActivatingTheIconBringsTheClockForwardAndAHiddenOneStays
   Command(ClockCommand::ShowClock);
   ASSERT_TRUE(PumpUntil([&] { return probe.FindWindows("Kivo日历时钟").empty(); }));
   activate();
-  Pump(500);
-  EXPECT_TRUE(probe.FindWindows("Kivo日历时钟").empty()) << "a hidden clock came out";
+  EXPECT_TRUE(PumpUntil([&] { return !probe.FindWindows("Kivo日历时钟").empty(); }))
+      << "the hidden clock stayed hidden";
+  EXPECT_EQ(frame->Host().Settings().m_showClock, 1);
+  EXPECT_NE(Ini().find("显示时钟=1"), std::string::npos) << Ini();
+  EXPECT_FALSE(PopupMenuShown(probe));
+}
+
+TEST_F(StatusPanelTest, TheMenuOpensWhereThePanelAsksForIt) {
+  StatusWatcher panel;
+  ASSERT_TRUE(panel.Ready());
+  StartClock();
+  ASSERT_TRUE(PumpUntil([&] { return !panel.Registered().empty(); }));
+  // The pointer is far from where the panel asks.
+  probe.MoveMouse(5, 5);
+  const struct {
+    const char* name;
+    bool hidden;
+    int x, y;
+  } rows[] = {
+      {"shown clock", false, 310, 230},
+      {"hidden clock", true, 420, 150},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.hidden) {
+      Command(ClockCommand::ShowClock);
+      ASSERT_TRUE(PumpUntil([&] { return probe.FindWindows("Kivo日历时钟").empty(); }));
+    }
+    MenuKeyboard user("Escape");
+    GVariant* reply =
+        CallItem(panel, kItemPath, kItemInterface, "ContextMenu", g_variant_new("(ii)", row.x, row.y), "()");
+    ASSERT_NE(reply, nullptr);
+    g_variant_unref(reply);
+    PumpUntil([&] { return !PopupMenuShown(probe); }, 100);  // the menu runs in here
+    ASSERT_TRUE(user.Finish()) << "no menu appeared";
+    const Rect menu = user.Place();
+    EXPECT_NEAR(menu.x, row.x, 8);
+    EXPECT_NEAR(menu.y, row.y, 8);
+    EXPECT_GT(menu.width, 50);
+    EXPECT_TRUE(PumpUntil([&] { return !PopupMenuShown(probe); }));
+    EXPECT_EQ(frame->Host().Settings().m_showClock, row.hidden ? 0 : 1);
+  }
 }

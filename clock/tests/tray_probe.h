@@ -6,6 +6,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace kivo::test {
@@ -51,14 +54,55 @@ inline unsigned long TrayIconOf(X11Probe& probe, int pid) {
   return 0;
 }
 
-inline bool PopupMenuShown(X11Probe& probe) {
+// The popup menu on screen, or 0.
+inline unsigned long PopupMenuWindow(X11Probe& probe) {
   for (Window w : AllWindows(probe.display())) {
     if (!probe.IsMapped(w)) continue;
     for (const auto& type : probe.Atoms(w, "_NET_WM_WINDOW_TYPE"))
-      if (type == "_NET_WM_WINDOW_TYPE_POPUP_MENU") return true;
+      if (type == "_NET_WM_WINDOW_TYPE_POPUP_MENU") return w;
   }
-  return false;
+  return 0;
 }
+
+inline bool PopupMenuShown(X11Probe& probe) {
+  return PopupMenuWindow(probe) != 0;
+}
+
+// A user at the keyboard: once a popup menu is on screen, notes where it is
+// and types the key (a mnemonic or Escape). Works from its own thread and
+// display connection, since the menu holds the test's thread in its own
+// event loop.
+class MenuKeyboard {
+ public:
+  explicit MenuKeyboard(const char* keysym, std::chrono::seconds wait = std::chrono::seconds(15)) {
+    m_thread = std::thread([this, keysym, wait] {
+      X11Probe probe;
+      const auto end = std::chrono::steady_clock::now() + wait;
+      while (std::chrono::steady_clock::now() < end && !PopupMenuShown(probe))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (!PopupMenuShown(probe)) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the menu takes the keyboard
+      m_place = probe.Geometry(PopupMenuWindow(probe));
+      m_sawMenu = true;
+      probe.PressKey(keysym);
+    });
+  }
+  ~MenuKeyboard() { Finish(); }
+  MenuKeyboard(const MenuKeyboard&) = delete;
+  MenuKeyboard& operator=(const MenuKeyboard&) = delete;
+  // Whether a menu appeared (waits for the typist to be done).
+  bool Finish() {
+    if (m_thread.joinable()) m_thread.join();
+    return m_sawMenu;
+  }
+  // Where the menu was on the screen (after Finish).
+  Rect Place() const { return m_place; }
+
+ private:
+  std::thread m_thread;
+  std::atomic<bool> m_sawMenu{false};
+  Rect m_place{};
+};
 
 // Whether the window manager stacks a above b (both managed windows).
 inline bool StackedAbove(X11Probe& probe, unsigned long a, unsigned long b) {

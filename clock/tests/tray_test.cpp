@@ -17,35 +17,6 @@ using namespace kivo::test;
 
 namespace {
 
-// A user at the keyboard: once a popup menu is on screen, types the key
-// (a mnemonic or Escape). Works from its own thread and display connection,
-// since the menu holds the test's thread in its own event loop.
-class MenuKeyboard {
- public:
-  explicit MenuKeyboard(const char* keysym, std::chrono::seconds wait = std::chrono::seconds(15)) {
-    m_thread = std::thread([this, keysym, wait] {
-      X11Probe probe;
-      const auto end = std::chrono::steady_clock::now() + wait;
-      while (std::chrono::steady_clock::now() < end && !PopupMenuShown(probe))
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      if (!PopupMenuShown(probe)) return;
-      m_sawMenu = true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the menu takes the keyboard
-      probe.PressKey(keysym);
-    });
-  }
-  ~MenuKeyboard() { Finish(); }
-  // Whether a menu appeared (waits for the typist to be done).
-  bool Finish() {
-    if (m_thread.joinable()) m_thread.join();
-    return m_sawMenu;
-  }
-
- private:
-  std::thread m_thread;
-  std::atomic<bool> m_sawMenu{false};
-};
-
 class TrayTest : public FrameFixture {
  protected:
   unsigned long StartClockInTray(const std::string& ini = "") {
@@ -124,7 +95,7 @@ TEST_F(TrayTest, RightClickOpensTheMenuWithFreshMarksAndItsCommandsWork) {
   EXPECT_EQ(frame->Host().Settings().m_showClock, 1);
 }
 
-TEST_F(TrayTest, LeftClickBringsTheClockForwardAndOpensNothing) {
+TEST_F(TrayTest, LeftClickBringsTheClockForwardOrShowsAHiddenOneAndOpensNothing) {
   const unsigned long icon = StartClockInTray();
   ASSERT_NE(icon, 0u) << "the icon is not in the tray";
   const unsigned long clock = probe.FindWindows("Kivo日历时钟").front();
@@ -143,16 +114,18 @@ TEST_F(TrayTest, LeftClickBringsTheClockForwardAndOpensNothing) {
     EXPECT_FALSE(user.Finish()) << "a menu opened";
   }
 
-  // A hidden clock stays hidden.
+  // A hidden clock comes back, as 显示时钟 brings it.
   Command(ClockCommand::ShowClock);
   ASSERT_TRUE(PumpUntil([&] { return probe.FindWindows("Kivo日历时钟").empty(); }));
   {
     MenuKeyboard user("Escape", std::chrono::seconds(3));
     ClickIcon(icon, 1);
-    Pump(1000);
-    EXPECT_TRUE(probe.FindWindows("Kivo日历时钟").empty());
+    EXPECT_TRUE(PumpUntil([&] { return !probe.FindWindows("Kivo日历时钟").empty(); }))
+        << "the hidden clock stayed hidden";
     EXPECT_FALSE(user.Finish()) << "a menu opened";
   }
+  EXPECT_EQ(frame->Host().Settings().m_showClock, 1);
+  EXPECT_NE(Ini().find("显示时钟=1"), std::string::npos) << Ini();
 }
 
 TEST(TrayProgram, ExitFromTheTrayMenuEndsTheProgram) {

@@ -196,9 +196,20 @@ TEST_F(OptionsModelTest, PreviewGoesToTheClockAndRestoreBringsTheFileBack) {
 TEST_F(OptionsModelTest, AcceptAppliesTheSystemPageAndSavesExactlyTheSevenKeys) {
   const std::string ini =
       "[位置]\nX=5\nY=6\n[界面]\n主题=Default\n[选项]\n是否固定=1\n是否置顶=1\n自定义=保留\n[其他]\n甲=乙\n";
-  for (bool show : {false, true}) {
-    SCOPED_TRACE(show);
+  const struct {
+    const char* name;
+    bool show, tray;
+    const char* notice;  // nullptr: none
+  } rows[] = {
+      {"shown", true, true, nullptr},
+      {"hidden, with a tray", false, true, "时钟隐藏，您可以在这里打开菜单。"},
+      {"hidden, without a tray", false, false, "时钟已隐藏。要找回时钟和菜单，请再次启动Kivo日历时钟。"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const bool show = row.show;
     RecordingHost& h = Host(ini);
+    h.trayShown = row.tray;
     kivo::OptionsModel model(h);
     model.Open();
     model.ChooseTheme("Paper");
@@ -216,7 +227,7 @@ TEST_F(OptionsModelTest, AcceptAppliesTheSystemPageAndSavesExactlyTheSevenKeys) 
     model.Accept(c);
 
     Calls expected = {show ? "Show" : "Hide"};
-    if (!show) expected.push_back("Notice:温馨提示：时钟隐藏，您可以在这里打开菜单。");
+    if (row.notice) expected.push_back(std::string("Notice:温馨提示：") + row.notice);
     expected.insert(expected.end(), {"ClickThrough:1", "Autorun:1"});
     EXPECT_EQ(h.calls, expected);
 

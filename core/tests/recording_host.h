@@ -34,6 +34,7 @@ class RecordingHost : public kivo::ClockHost {
   void ShowNotice(const wxString& title, const wxString& text) override {
     calls.push_back("Notice:" + Utf8(title) + Utf8(text));
   }
+  bool TrayShown() override { return trayShown; }
   void LaunchNetTime(const wxString& server) override { calls.push_back("NetTime:" + Utf8(server)); }
   void LaunchTipEditor(const wxString& theme) override { calls.push_back("TipEditor:" + Utf8(theme)); }
   bool AutorunExists() override { return autorun; }
@@ -49,6 +50,7 @@ class RecordingHost : public kivo::ClockHost {
   std::vector<std::string> calls;
   int alpha = -1;
   bool autorun = false;
+  bool trayShown = true;
 };
 
 }  // namespace kivo::test

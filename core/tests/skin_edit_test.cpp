@@ -301,8 +301,8 @@ TEST_F(SkinEditTest, BackgroundIsTakenFromTheThemeFolderCopiedOrUsedWhereItIs) {
     EXPECT_EQ(host->theme.Width(), row.width);
     EXPECT_EQ(host->calls, row.changed ? Calls{"Render"} : Calls{});
     ASSERT_EQ(prompts.fileRequests.size(), 1u);
-    EXPECT_EQ(prompts.fileRequests[0].text, "Select file");
-    EXPECT_EQ(prompts.fileRequests[0].caption, "PNG Files(*.png)|*.png");
+    EXPECT_EQ(prompts.fileRequests[0].text, "选择背景图片");
+    EXPECT_EQ(prompts.fileRequests[0].caption, "PNG 图片(*.png)|*.png");
     ASSERT_EQ(prompts.questions.size(), row.questions);
     if (row.questions) {
       EXPECT_EQ(prompts.questions[0].text, wxS("是否将其图片复制到主题文件夹中？\n该主题文件夹位于：\n") +

@@ -110,7 +110,9 @@ TEST_F(InstallTest, TheLauncherPreparesTheWorkingFolderAndKeepsTheUsersFiles) {
   auto second = Launch();
   const unsigned long box = WindowOf(*second, "");
   ASSERT_NE(box, 0u);
-  EXPECT_NE(probe.Title(box), "Kivo日历时钟");
+  // A message box, titled with the program's name.
+  EXPECT_EQ(probe.Title(box), "Kivo日历时钟");
+  EXPECT_EQ(probe.Atoms(box, "_NET_WM_WINDOW_TYPE"), std::vector<std::string>{"_NET_WM_WINDOW_TYPE_DIALOG"});
   const Rect r = probe.Geometry(box);
   probe.MoveMouse(r.x + r.width / 2, r.y + r.height / 2);
   SleepMs(300);

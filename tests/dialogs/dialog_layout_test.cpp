@@ -357,8 +357,9 @@ TEST_F(DialogLayout, ToolkitTextsFollowTheLocale) {
     if (auto* combo = dynamic_cast<wxComboCtrl*>(part)) shown = combo->GetValue();
   EXPECT_TRUE(shown.StartsWith(wxString::Format("%d年", wxDateTime::Today().GetYear()))) << shown;
 
-  // The program chooser opens on "All files" (no program here ends in .exe)
-  // and takes only a file that exists. It is GTK's own dialog.
+  // The program chooser lists every file (programs here have no ending of
+  // their own) under a Chinese title and takes only a file that exists. It
+  // is GTK's own dialog.
   bool seen = false;
   wxTimer poll;
   poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
@@ -369,7 +370,11 @@ TEST_F(DialogLayout, ToolkitTextsFollowTheLocale) {
       seen = true;
       GtkFileChooser* chooser = GTK_FILE_CHOOSER(w->data);
       GtkFileFilter* filter = gtk_file_chooser_get_filter(chooser);
-      EXPECT_STREQ(filter ? gtk_file_filter_get_name(filter) : "", "All files(*.*)");
+      EXPECT_STREQ(filter ? gtk_file_filter_get_name(filter) : "", "所有文件");
+      GSList* filters = gtk_file_chooser_list_filters(chooser);
+      EXPECT_EQ(g_slist_length(filters), 1u);
+      g_slist_free(filters);
+      EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(w->data)), "选择程序");
       EXPECT_EQ(gtk_file_chooser_get_action(chooser), GTK_FILE_CHOOSER_ACTION_OPEN);
       gtk_dialog_response(GTK_DIALOG(w->data), GTK_RESPONSE_CANCEL);
       break;

@@ -25,7 +25,8 @@ class ScriptedPrompts : public kivo::Prompts {
     questions.push_back(caption + text);
     return answerYes;
   }
-  bool ChooseFile(const wxString&, const wxString& wildcard, wxString& path) override {
+  bool ChooseFile(const wxString& title, const wxString& wildcard, wxString& path) override {
+    titles.push_back(title);
     wildcards.push_back(wildcard);
     if (files.empty()) return false;
     path = files.front();
@@ -41,7 +42,7 @@ class ScriptedPrompts : public kivo::Prompts {
     return true;
   }
 
-  std::vector<wxString> messages, questions, wildcards;
+  std::vector<wxString> messages, questions, titles, wildcards;
   std::deque<wxString> files;
   bool answerYes = false;
   SkinFont font{"Noto Serif CJK SC", 16, 92, 93};
@@ -246,8 +247,10 @@ TEST_F(TipOptionTest, BrowsedFilesAreTakenIntoTheTheme) {
     }
   }
   EXPECT_TRUE(FileExists(work / "Skin/Default/pic.Png"));
-  EXPECT_EQ(prompts.wildcards.front(), "PNG Files(*.png)|*.png");
-  EXPECT_EQ(prompts.wildcards.back(), "MP3 Files(*.mp3)|*.mp3");
+  EXPECT_EQ(prompts.wildcards.front(), "PNG 图片(*.png)|*.png");
+  EXPECT_EQ(prompts.wildcards.back(), "MP3 音乐(*.mp3)|*.mp3");
+  EXPECT_EQ(prompts.titles.front(), "选择背景图片");
+  EXPECT_EQ(prompts.titles.back(), "选择音乐");
   EXPECT_TRUE(FileExists(work / "Skin/Default/tune.mp3"));
   EXPECT_GT(preview->m_skin.m_bgWidth, 0);
 }

@@ -6,8 +6,10 @@
 #include <wx/filedlg.h>
 #include <wx/fontdlg.h>
 #include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -63,6 +65,33 @@ TEST(StandardPrompts, ChoosersOpenOverTheModalDialogThatAsks) {
   const std::vector<wxWindow*> expected = {&outer, &outer, &outer, inner, inner,
                                            inner,  &outer, &outer, &outer};
   EXPECT_EQ(hook.parents, expected);
+}
+
+// Answers every message box before it shows and notes its title.
+class BoxTitles : public wxModalDialogHook {
+ public:
+  BoxTitles() { Register(); }
+  ~BoxTitles() override { Unregister(); }
+  int Enter(wxDialog* dialog) override {
+    if (!dynamic_cast<wxMessageDialog*>(dialog)) return wxID_NONE;
+    titles.push_back(dialog->GetTitle().utf8_string());
+    return wxID_YES;
+  }
+  void Exit(wxDialog*) override {}
+  std::vector<std::string> titles;
+};
+
+// A box without a caption of its own carries the program's name, not an
+// empty title.
+TEST(StandardPrompts, MessageBoxesAreTitledWithTheProgramsNameUnlessGivenACaption) {
+  BoxTitles hook;
+  kivo::Prompts& prompts = kivo::UserPrompts();
+  prompts.Message(wxS("请选择要修改的条目。"));
+  prompts.Message(wxS("正在进行校时，请稍候..."), wxS("提示："));
+  EXPECT_TRUE(prompts.AskYesNo(wxS("要保存吗？"), wxString()));
+  EXPECT_TRUE(prompts.AskYesNo(wxS("要保存吗？"), wxS("提示：")));
+  const std::vector<std::string> expected = {"Kivo日历时钟", "提示：", "Kivo日历时钟", "提示："};
+  EXPECT_EQ(hook.titles, expected);
 }
 
 }  // namespace
