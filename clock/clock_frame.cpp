@@ -43,8 +43,11 @@ KivoClockFrame::KivoClockFrame(wxWindow* parent, wxWindowID id)
           },
           // Thread-safe; what is still queued goes with the window.
           [this](std::function<void()> fn) { CallAfter(std::move(fn)); }),
-      m_host(*this, m_config, m_view, m_reminders,
-             [this](const wxString& title, const wxString& text) { ShowNotice(title, text); }),
+      m_host(
+          *this, m_config, m_view, m_reminders,
+          [this](const wxString& title, const wxString& text) { ShowNotice(title, text); },
+          // The icon is made after the host, and asked only later.
+          [this] { return m_taskBarIcon.TrayExists(); }),
       m_menu(*this, m_config, m_view, m_host, m_host) {
   Create(parent, id, wxS("Kivo日历时钟"), wxDefaultPosition, wxDefaultSize,
          wxFRAME_SHAPED | wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR | wxBORDER_NONE);

@@ -1,6 +1,5 @@
 #include "clock/frame_host.h"
 
-#include "clock/clock_frame.h"
 #include "clock/clock_view.h"
 #include "clock/remind/reminder_firer.h"
 #include "platform/autostart.h"
@@ -11,8 +10,13 @@
 #include <wx/toplevel.h>
 
 FrameClockHost::FrameClockHost(wxTopLevelWindow& window, KivoConfig& config, ClockView& view,
-                               ReminderFirer& reminders, Notify notify)
-    : m_window(window), m_config(config), m_view(view), m_reminders(reminders), m_notify(std::move(notify)) {}
+                               ReminderFirer& reminders, Notify notify, TrayQuery trayShown)
+    : m_window(window),
+      m_config(config),
+      m_view(view),
+      m_reminders(reminders),
+      m_notify(std::move(notify)),
+      m_trayShown(std::move(trayShown)) {}
 
 const KivoConfig& FrameClockHost::Settings() const {
   return m_config;
@@ -57,9 +61,7 @@ void FrameClockHost::ShowNotice(const wxString& title, const wxString& text) {
 }
 
 bool FrameClockHost::TrayShown() {
-  // The host is one of the clock window's parts; its icon is another.
-  auto* const clock = dynamic_cast<KivoClockFrame*>(&m_window);
-  return !clock || clock->TrayIcon().TrayExists();
+  return m_trayShown();
 }
 
 void FrameClockHost::LaunchNetTime(const wxString& server) {

@@ -14,9 +14,11 @@ class wxTopLevelWindow;
 class FrameClockHost : public kivo::ClockHost, public ReminderHost {
  public:
   using Notify = std::function<void(const wxString& title, const wxString& text)>;
+  // Whether the desktop has a tray for the clock's icon now.
+  using TrayQuery = std::function<bool()>;
 
   FrameClockHost(wxTopLevelWindow& window, KivoConfig& config, ClockView& view, ReminderFirer& reminders,
-                 Notify notify);
+                 Notify notify, TrayQuery trayShown);
 
   const KivoConfig& Settings() const override;
   void ChangeSettings(const KivoConfig& settings) override;
@@ -46,4 +48,5 @@ class FrameClockHost : public kivo::ClockHost, public ReminderHost {
   ClockView& m_view;
   ReminderFirer& m_reminders;
   Notify m_notify;
+  TrayQuery m_trayShown;
 };
