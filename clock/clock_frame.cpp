@@ -1,5 +1,6 @@
 #include "clock/clock_frame.h"
 
+#include "clock/placement.h"
 #include "core/net_time_notice.h"
 #include "core/options_model.h"
 #include "core/prompts.h"
@@ -23,6 +24,8 @@ KivoClockFrame* g_clockFrame = nullptr;
 
 namespace {
 const char kWindowClass[] = "wxWindowClassNR";
+// WM_CLASS's instance: window rules match the clock by it.
+const char kWindowInstance[] = "KivoClock";
 // A pop-up reads its texts within a second of its start: a file older than
 // this was never going to be read.
 constexpr long kTipFileMaxAgeSeconds = 600;
@@ -48,7 +51,7 @@ KivoClockFrame::KivoClockFrame(wxWindow* parent, wxWindowID id)
       m_menu(*this, m_config, m_view, m_host, m_host) {
   Create(parent, id, wxS("Kivo日历时钟"), wxDefaultPosition, wxDefaultSize,
          wxFRAME_SHAPED | wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR | wxBORDER_NONE);
-  kivo::platform::MakeLayered(this, kWindowClass);
+  kivo::platform::MakeLayered(this, kWindowInstance, kWindowClass);
 
   Bind(wxEVT_CLOSE_WINDOW, &KivoClockFrame::OnClose, this);
   Bind(wxEVT_LEFT_DOWN, &KivoClockFrame::OnLeftDown, this);
@@ -59,6 +62,11 @@ KivoClockFrame::KivoClockFrame(wxWindow* parent, wxWindowID id)
   kivo::platform::SetKeepAbove(this, m_config.m_topmost != 0);
   if (m_config.m_clickThrough) m_host.ApplyClickThrough();
   m_view.Start([this] { TickWork(); });
+  // Now that the clock has its size: a place left off the monitors (on one
+  // that is gone) would lose it.
+  const double zoom = m_config.m_zoom;
+  KeepOnMonitors(*this, wxSize(static_cast<int>(m_view.Theme().Width() * zoom),
+                               static_cast<int>(m_view.Theme().Height() * zoom)));
   m_lastMinute = kivo::StampOf(m_view.LocalTime());
   m_reminders.Begin();
 
