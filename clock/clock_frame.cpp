@@ -119,9 +119,7 @@ bool KivoClockFrame::ShowReminderText(const std::vector<kivo::DueGroup>& due, ki
        kivo::platform::HandOverTipGroups(kivo::EncodeTipGroups(kivo::TipGroupsOf(due, now)), &file, folder))
     env.push_back(std::move(e));
   // The pop-up comes up on the clock's monitor.
-  const wxRect r = GetScreenRect();
-  env.push_back(std::string(kivo::kTipPlaceVariable) + "=" +
-                kivo::FormatTipPlace(r.x + r.width / 2, r.y + r.height / 2));
+  env.push_back(TipPlaceEntry(*this));
   if (kivo::platform::StartCompanion("KivoTip", {m_config.m_theme.utf8_string()}, env)) return true;
   if (!file.empty()) ::unlink(file.c_str());
   return false;

@@ -1,5 +1,6 @@
 #include "clock/placement.h"
 
+#include "core/tip_handoff.h"
 #include "core/window_place.h"
 #include "platform/layered_window.h"
 #include "platform/monitors.h"
@@ -48,4 +49,10 @@ void PlaceBesideClock(wxTopLevelWindow& dialog) {
   const wxSize size = dialog.GetSize();
   const kivo::ScreenPoint at = kivo::PlaceBeside(ClockRect(*clock), size.x, size.y, workAreas);
   dialog.Move(at.x, at.y);
+}
+
+std::string TipPlaceEntry(wxTopLevelWindow& clock) {
+  const kivo::ScreenRect r = ClockRect(clock);
+  return std::string(kivo::kTipPlaceVariable) + "=" +
+         kivo::FormatTipPlace(r.x + r.width / 2, r.y + r.height / 2);
 }
