@@ -275,8 +275,12 @@ TEST_F(ClockFixture, IsOnEveryWorkspace) {
   StartClock("[位置]\nX=100\nY=100\n");
   const unsigned long w = ClockWindow();
   ASSERT_NE(w, 0u);
-  EXPECT_TRUE(PumpUntil([&] { return Has(probe.NetWmState(w), "_NET_WM_STATE_STICKY"); }, 3000) ||
-              OnAllDesktops(probe.Cardinals(w, "_NET_WM_DESKTOP")))
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        return Has(probe.NetWmState(w), "_NET_WM_STATE_STICKY") ||
+               OnAllDesktops(probe.Cardinals(w, "_NET_WM_DESKTOP"));
+      },
+      3000))
       << "not asked onto every workspace";
 
   const long start = RootCardinal(probe, "_NET_CURRENT_DESKTOP");
