@@ -1,11 +1,13 @@
 #include "clock/calendar_window.h"
 
+#include "clock/placement.h"
 #include "clock/remind/remind_editor.h"
 #include "clock/remind/reminder_host.h"
 #include "core/lunar.h"
 #include "core/remind/reminder_form.h"
 #include "core/remind/task_store.h"
 #include "core/translate.h"
+#include "platform/window_owner.h"
 #include "ui/fit_columns.h"
 #include "ui/program_icon.h"
 
@@ -387,7 +389,10 @@ KivoCalendarWindow* KivoCalendarWindow::Open(wxWindow* parent, ReminderHost& clo
     if (auto* w = dynamic_cast<KivoCalendarWindow*>(child); w && !w->IsBeingDeleted()) window = w;
   if (!window) {
     window = new KivoCalendarWindow(parent, clock);
-    window->CentreOnScreen();
+    // Above the clock, also a clock on top.
+    if (auto* owner = dynamic_cast<wxTopLevelWindow*>(parent)) kivo::platform::KeepAboveOwner(window, owner);
+    // On the clock's monitor, the clock still in sight.
+    PlaceBesideClock(*window);
   }
   window->Show();
   if (window->IsIconized()) window->Iconize(false);

@@ -1,5 +1,6 @@
 #include "clock/clock_frame.h"
 
+#include "clock/placement.h"
 #include "core/net_time_notice.h"
 #include "core/options_model.h"
 #include "core/prompts.h"
@@ -23,6 +24,8 @@ KivoClockFrame* g_clockFrame = nullptr;
 
 namespace {
 const char kWindowClass[] = "wxWindowClassNR";
+// WM_CLASS's instance: window rules match the clock by it.
+const char kWindowInstance[] = "KivoClock";
 // A pop-up reads its texts within a second of its start: a file older than
 // this was never going to be read.
 constexpr long kTipFileMaxAgeSeconds = 600;
@@ -51,7 +54,7 @@ KivoClockFrame::KivoClockFrame(wxWindow* parent, wxWindowID id)
       m_menu(*this, m_config, m_view, m_host, m_host) {
   Create(parent, id, wxS("Kivo日历时钟"), wxDefaultPosition, wxDefaultSize,
          wxFRAME_SHAPED | wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR | wxBORDER_NONE);
-  kivo::platform::MakeLayered(this, kWindowClass);
+  kivo::platform::MakeLayered(this, kWindowInstance, kWindowClass);
 
   Bind(wxEVT_CLOSE_WINDOW, &KivoClockFrame::OnClose, this);
   Bind(wxEVT_LEFT_DOWN, &KivoClockFrame::OnLeftDown, this);
@@ -62,6 +65,11 @@ KivoClockFrame::KivoClockFrame(wxWindow* parent, wxWindowID id)
   kivo::platform::SetKeepAbove(this, m_config.m_topmost != 0);
   if (m_config.m_clickThrough) m_host.ApplyClickThrough();
   m_view.Start([this] { TickWork(); });
+  // Now that the clock has its size: a place left off the monitors (on one
+  // that is gone) would lose it.
+  const double zoom = m_config.m_zoom;
+  KeepOnMonitors(*this, wxSize(static_cast<int>(m_view.Theme().Width() * zoom),
+                               static_cast<int>(m_view.Theme().Height() * zoom)));
   m_lastMinute = kivo::StampOf(m_view.LocalTime());
   m_reminders.Begin();
 
@@ -114,9 +122,7 @@ bool KivoClockFrame::ShowReminderText(const std::vector<kivo::DueGroup>& due, ki
        kivo::platform::HandOverTipGroups(kivo::EncodeTipGroups(kivo::TipGroupsOf(due, now)), &file, folder))
     env.push_back(std::move(e));
   // The pop-up comes up on the clock's monitor.
-  const wxRect r = GetScreenRect();
-  env.push_back(std::string(kivo::kTipPlaceVariable) + "=" +
-                kivo::FormatTipPlace(r.x + r.width / 2, r.y + r.height / 2));
+  env.push_back(TipPlaceEntry(*this));
   if (kivo::platform::StartCompanion("KivoTip", {m_config.m_theme.utf8_string()}, env)) return true;
   if (!file.empty()) ::unlink(file.c_str());
   return false;

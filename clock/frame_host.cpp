@@ -1,6 +1,7 @@
 #include "clock/frame_host.h"
 
 #include "clock/clock_view.h"
+#include "clock/placement.h"
 #include "clock/remind/reminder_firer.h"
 #include "platform/autostart.h"
 #include "platform/launch.h"
@@ -70,7 +71,9 @@ void FrameClockHost::LaunchNetTime(const wxString& server) {
 }
 
 void FrameClockHost::LaunchTipEditor(const wxString& theme) {
-  kivo::platform::StartCompanion("KivoTip", {std::string(theme.utf8_str()), "/Option"});
+  // The editor comes up on the clock's monitor, as the pop-up does.
+  kivo::platform::StartCompanion("KivoTip", {std::string(theme.utf8_str()), "/Option"},
+                                 {TipPlaceEntry(m_window)});
 }
 
 bool FrameClockHost::AutorunExists() {

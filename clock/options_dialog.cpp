@@ -1,5 +1,6 @@
 #include "clock/options_dialog.h"
 
+#include "clock/placement.h"
 #include "clock/skin/skin_editor.h"
 #include "core/translate.h"
 #include "ui/dialog_layout.h"
@@ -153,6 +154,8 @@ void KivoOption::OnInitOptions(wxInitDialogEvent& event) {
 
   m_comboNtp->SetValue(v.ntpServer);
   for (const wxString& server : v.ntpServers) m_comboNtp->Append(server);
+  // At its size now, before it is shown: the preview on the clock shows.
+  PlaceBesideClock(*this);
 }
 
 void KivoOption::OnThemeSelected(wxCommandEvent&) {

@@ -13,11 +13,15 @@ class wxTopLevelWindow;
 namespace kivo::platform {
 
 // Call once right after the window is created, before it is shown: picks the
-// screen's alpha visual, takes over painting, sets the window class and asks
-// the window manager for no frame at all. A window created with
+// screen's alpha visual, takes over painting, sets the window class (WM_CLASS
+// instance and class; the class is the instance when not given) and asks the
+// window manager for no frame at all. A window created with
 // wxFRAME_NO_TASKBAR or wxFRAME_TOOL_WINDOW stays out of the task bar and the
-// pager, also after hiding and showing.
-void MakeLayered(wxTopLevelWindow* window, const char* windowClass);
+// pager, also after hiding and showing. A tool window is a desktop accessory:
+// an ordinary window to the window manager (not one it keeps above the
+// program's other windows, so that the program's dialogs can come above it),
+// on every workspace, and it does not take the keyboard focus when shown.
+void MakeLayered(wxTopLevelWindow* window, const char* instanceName, const char* className = nullptr);
 
 // Replaces the window's picture and opacity. The window takes the picture's
 // size (in pixels of the screen, its size divided by deviceScale in the

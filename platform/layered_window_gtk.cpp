@@ -22,6 +22,8 @@ struct LayeredState {
   bool keepAbove = false;
   // Out of the task bar and the pager (tool windows).
   bool skipTaskbar = false;
+  // On every workspace (tool windows).
+  bool sticky = false;
   // Where the window is, or goes whenever it is mapped: window managers place
   // newly mapped windows by their own rules, also after hiding and showing.
   // Followed from the window's own moves while it is shown, since it cannot
@@ -126,6 +128,7 @@ gboolean OnMapped(GtkWidget* widget, GdkEvent*, gpointer data) {
     gdk_window_set_skip_taskbar_hint(window, TRUE);
     gdk_window_set_skip_pager_hint(window, TRUE);
   }
+  if (st->sticky) gdk_window_stick(window);
   st->mapped = true;
   gint x = 0, y = 0;
   st->placing = !ScreenOrigin(widget, x, y) || x != st->x || y != st->y;
@@ -163,7 +166,7 @@ void DestroyState(gpointer data) {
 
 }  // namespace
 
-void MakeLayered(wxTopLevelWindow* window, const char* windowClass) {
+void MakeLayered(wxTopLevelWindow* window, const char* instanceName, const char* className) {
   GtkWidget* widget = Widget(window);
   auto* st = new LayeredState;
   g_object_set_data_full(G_OBJECT(widget), kStateKey, st, DestroyState);
@@ -171,7 +174,7 @@ void MakeLayered(wxTopLevelWindow* window, const char* windowClass) {
     gtk_widget_set_visual(widget, visual);
   gtk_widget_set_app_paintable(widget, TRUE);
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  gtk_window_set_wmclass(GTK_WINDOW(widget), windowClass, windowClass);
+  gtk_window_set_wmclass(GTK_WINDOW(widget), instanceName, className ? className : instanceName);
   G_GNUC_END_IGNORE_DEPRECATIONS
   g_signal_connect(widget, "draw", G_CALLBACK(OnDraw), st);
   // Undecorated already: the frames ask for wxBORDER_NONE.
@@ -185,6 +188,18 @@ void MakeLayered(wxTopLevelWindow* window, const char* windowClass) {
     st->skipTaskbar = true;
     gtk_window_set_skip_taskbar_hint(GTK_WINDOW(widget), TRUE);
     gtk_window_set_skip_pager_hint(GTK_WINDOW(widget), TRUE);
+  }
+  if (window->HasFlag(wxFRAME_TOOL_WINDOW)) {
+    // Window managers keep utility windows (the toolkit's type for tool
+    // windows) above every other window of their program, the calendar and
+    // the dialogs among them.
+    gtk_window_set_type_hint(GTK_WINDOW(widget), GDK_WINDOW_TYPE_HINT_NORMAL);
+    // _NET_WM_STATE_STICKY and _NET_WM_DESKTOP 0xFFFFFFFF: managers heed
+    // one or the other.
+    st->sticky = true;
+    gtk_window_stick(GTK_WINDOW(widget));
+    // _NET_WM_USER_TIME 0: the window typed in keeps the keys.
+    gtk_window_set_focus_on_map(GTK_WINDOW(widget), FALSE);
   }
   g_signal_connect_after(widget, "realize", G_CALLBACK(OnShapesNeeded), st);
   g_signal_connect(widget, "composited-changed", G_CALLBACK(OnShapesNeeded), st);

@@ -11,6 +11,12 @@ WorkArea Of(GdkMonitor* monitor) {
   return {r.x, r.y, r.width, r.height};
 }
 
+WorkArea GeometryOf(GdkMonitor* monitor) {
+  GdkRectangle g{};
+  gdk_monitor_get_geometry(monitor, &g);
+  return {g.x, g.y, g.width, g.height};
+}
+
 }  // namespace
 
 // Asked of GDK itself: the toolkit's own display list counts Xinerama
@@ -20,8 +26,7 @@ bool WorkAreaAt(int x, int y, WorkArea& area) {
   if (!display) return false;
   for (int i = 0, n = gdk_display_get_n_monitors(display); i < n; ++i) {
     GdkMonitor* m = gdk_display_get_monitor(display, i);
-    GdkRectangle g{};
-    gdk_monitor_get_geometry(m, &g);
+    const WorkArea g = GeometryOf(m);
     if (x >= g.x && x < g.x + g.width && y >= g.y && y < g.y + g.height) {
       area = Of(m);
       return true;
@@ -44,6 +49,17 @@ WorkArea WorkAreaOfPointer() {
   GdkMonitor* primary = gdk_display_get_primary_monitor(display);
   if (!primary && gdk_display_get_n_monitors(display) > 0) primary = gdk_display_get_monitor(display, 0);
   return primary ? Of(primary) : area;
+}
+
+std::vector<Monitor> Monitors() {
+  std::vector<Monitor> all;
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display) return all;
+  for (int i = 0, n = gdk_display_get_n_monitors(display); i < n; ++i) {
+    GdkMonitor* m = gdk_display_get_monitor(display, i);
+    all.push_back({GeometryOf(m), Of(m)});
+  }
+  return all;
 }
 
 }  // namespace kivo::platform

@@ -79,11 +79,14 @@ KivoTipFrame::KivoTipFrame(wxWindow* parent, const wxString& theme, bool optionM
   if (m_optionMode) {
     m_text = kivo::TipSampleText();
     Render();
-    // The editor sits beside its preview; the preview's right edge touches
-    // the dialog's left edge.
+    // The editor sits beside its preview, the preview's right edge touching
+    // the dialog's left edge, the two centred on the clock's monitor.
     auto* editor = new KivoTipOption(this, wxID_ANY);
-    editor->CentreOnScreen();
-    const wxPoint at = editor->GetScreenPosition();
+    const wxRect area = WorkArea();
+    const wxSize size = editor->GetSize();
+    const wxPoint at(area.x + (area.width - m_skin.m_bgWidth - size.x) / 2 + m_skin.m_bgWidth,
+                     area.y + (area.height - size.y) / 2);
+    editor->Move(at);
     kivo::platform::PlaceWindow(this, at.x - m_skin.m_bgWidth, at.y);
     editor->Show();
   } else {

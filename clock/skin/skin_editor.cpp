@@ -1,5 +1,7 @@
 #include "clock/skin/skin_editor.h"
 
+#include "clock/placement.h"
+
 #include "core/translate.h"
 #include "ui/dialog_layout.h"
 #include "ui/fit_columns.h"
@@ -198,6 +200,8 @@ void ModifyClockSkin::OnInitDialog(wxInitDialogEvent& event) {
   m_textRegion->ChangeValue(skin.m_regionCode);
   m_textBackground->ChangeValue(skin.m_backgroundName);
   FitList();
+  // At its size now, before it is shown: each change shows on the clock.
+  PlaceBesideClock(*this);
 }
 
 void ModifyClockSkin::FitList() {

@@ -51,6 +51,7 @@ TEST_F(ClockFixture, ShowsTheThemeAtTheSavedPlaceWithItsIdentity) {
   const unsigned long w = ClockWindow();
   ASSERT_NE(w, 0u);
   EXPECT_EQ(probe.WmClass(w), "wxWindowClassNR");
+  EXPECT_EQ(probe.WmInstance(w), "KivoClock") << "window rules find the clock by it";
   const Rect g = probe.Geometry(w);
   EXPECT_EQ(g.x, 40);
   EXPECT_EQ(g.y, 60);

@@ -84,14 +84,15 @@ TEST_F(ProgramTest, QuitFromTheMenuAndComeBackAtTheSamePlace) {
   const std::string ini = ReadFile(work / "KivoConfig.ini");
   EXPECT_NE(ini.find("X=200\nY=150"), std::string::npos) << ini;
 
-  // Saved far off every screen, it comes back there all the same.
+  // Saved far off every screen, it comes onto the screen's nearest corner
+  // rather than being lost.
   WriteFile(work / "KivoConfig.ini", "[位置]\nX=-5000\nY=9000\n");
   auto again = Start();
   const unsigned long w2 = WaitForClock(*again);
   ASSERT_NE(w2, 0u);
-  WaitFor([&] { return probe.Geometry(w2).x == -5000; }, 3000);
-  EXPECT_EQ(probe.Geometry(w2).x, -5000);
-  EXPECT_EQ(probe.Geometry(w2).y, 9000);
+  WaitFor([&] { return probe.Geometry(w2).x == 0; }, 3000);
+  EXPECT_EQ(probe.Geometry(w2).x, 0);
+  EXPECT_EQ(probe.Geometry(w2).y, 800 - g.height);
 }
 
 TEST_F(ProgramTest, SecondStartIsTurnedAwayAndTheFirstKeepsRunning) {

@@ -60,10 +60,19 @@ std::string X11Probe::Title(unsigned long w) {
   return t.empty() ? StringProperty(m_display, w, "WM_NAME", XA_STRING) : t;
 }
 
-std::string X11Probe::WmClass(unsigned long w) {
+std::string X11Probe::WmInstance(unsigned long w) {
   std::string c = StringProperty(m_display, w, "WM_CLASS", XA_STRING);
   const auto nul = c.find('\0');
   return nul == std::string::npos ? c : c.substr(0, nul);
+}
+
+std::string X11Probe::WmClass(unsigned long w) {
+  // "instance\0class\0"
+  const std::string c = StringProperty(m_display, w, "WM_CLASS", XA_STRING);
+  const auto nul = c.find('\0');
+  if (nul == std::string::npos) return "";
+  const std::string rest = c.substr(nul + 1);
+  return rest.substr(0, rest.find('\0'));
 }
 
 bool X11Probe::IsMapped(unsigned long w) {

@@ -29,7 +29,9 @@ class X11Probe {
   std::vector<unsigned long> WindowsOfPid(int pid);
   bool IsMapped(unsigned long window);
   Rect Geometry(unsigned long window);  // on the root window
+  // WM_CLASS's two names: the class, and the instance (res_name).
   std::string WmClass(unsigned long window);
+  std::string WmInstance(unsigned long window);
   std::string Title(unsigned long window);
   std::vector<std::string> NetWmState(unsigned long window);
   std::vector<std::string> Atoms(unsigned long window, const char* property);

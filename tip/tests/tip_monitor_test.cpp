@@ -1,6 +1,6 @@
-// The pop-up on a desktop of two monitors side by side (Xorg's dummy video
-// driver: the runner gives it two outputs of 1280x800): it comes up on the
-// monitor the clock says it is on, else on the pointer's.
+// The pop-up and its editor on a desktop of two monitors side by side
+// (Xorg's dummy video driver: the runner gives it two outputs of 1280x800):
+// they come up on the monitor the clock says it is on, else on the pointer's.
 
 #include "core/tip_handoff.h"
 #include "platform/endpoint.h"
@@ -26,22 +26,24 @@ class TipMonitorTest : public ::testing::Test {
   }
 
   // Where the pop-up comes up, started with the clock at `clock` ("" for a
-  // clock that said nothing) and the pointer at (px, py).
-  Rect PopUpAt(const std::string& clock, int px, int py) {
+  // clock that said nothing) and the pointer at (px, py); with the editor's
+  // arguments, where the window of this title comes up.
+  Rect PopUpAt(const std::string& clock, int px, int py, const std::vector<std::string>& args = {"Default"},
+               const std::string& title = "您有一个提醒") {
     probe.MoveMouse(px, py);
     std::vector<std::pair<std::string, std::string>> env = {
         {"HOME", home.path()}, {"XDG_RUNTIME_DIR", runtime.path()}, {"SDL_AUDIODRIVER", "dummy"}};
     if (!clock.empty()) env.emplace_back(kivo::kTipPlaceVariable, clock);
-    ChildProcess tip(ProgramPath("KivoTip"), {"Default"}, work.path(), env);
+    ChildProcess tip(ProgramPath("KivoTip"), args, work.path(), env);
     Rect g{};
     WaitFor([&] {
       for (unsigned long w : probe.WindowsOfPid(tip.pid()))
-        if (probe.Title(w) == "您有一个提醒" && probe.IsMapped(w)) g = probe.Geometry(w);
+        if (probe.Title(w) == title && probe.IsMapped(w)) g = probe.Geometry(w);
       return g.width > 1 || !tip.Running();
     });
     SleepMs(300);  // placed once it has its size
     for (unsigned long w : probe.WindowsOfPid(tip.pid()))
-      if (probe.Title(w) == "您有一个提醒") g = probe.Geometry(w);
+      if (probe.Title(w) == title) g = probe.Geometry(w);
     tip.Kill(SIGTERM);
     tip.Wait(5000);
     return g;
@@ -75,5 +77,27 @@ TEST_F(TipMonitorTest, ComesUpOnTheClocksMonitorElseOnThePointers) {
     ASSERT_GT(g.width, 1) << "no pop-up";
     EXPECT_NEAR(g.x + g.width / 2, c.monitorX + 640, 2);
     EXPECT_NEAR(g.y + g.height / 2, 400, 2);
+  }
+}
+
+TEST_F(TipMonitorTest, TheEditorAndItsPreviewComeUpOnTheClocksMonitor) {
+  const struct {
+    const char* name;
+    std::string clock;
+    int px, py;
+    int monitorX;
+  } cases[] = {
+      {"clock on the right, pointer on the left", "1900,300", 100, 100, 1280},
+      {"clock on the left, pointer on the right", "150,60", 2000, 500, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* title : {"提示窗口选项", "您有一个提醒"}) {
+      SCOPED_TRACE(title);
+      const Rect g = PopUpAt(c.clock, c.px, c.py, {"Default", "/Option"}, title);
+      ASSERT_GT(g.width, 1) << "no window";
+      EXPECT_GE(g.x, c.monitorX);
+      EXPECT_LE(g.x + g.width, c.monitorX + 1280);
+    }
   }
 }
