@@ -371,7 +371,8 @@ TEST_F(RemindDialogsTest, RefusedInputsKeepTheDialogOpenAndWriteNothing) {
 TEST_F(RemindDialogsTest, AOneTimeReminderInThePastIsSavedOnlyWhenTheUserSaysSo) {
   KivoSetRemind* e = Editor(0);
   Type(e, "ID_TEXTCTRL3", "过去了");
-  // Today at 00:00 has always begun.
+  // Today at 00:00 has always begun (from 23:00 on, the editor starts on tomorrow).
+  Find<wxDatePickerCtrl>(e, "ID_DATEPICKERCTRL1")->SetValue(wxDateTime::Today());
   Type(e, "ID_TEXTCTRL_HOUR", "0");
   Type(e, "ID_TEXTCTRL_MINUTE", "0");
   Press(e, "wxID_OK");

@@ -129,17 +129,22 @@ void LoadReminderForm(const TaskRecord& row, ReminderForm& form) {
       if (pickable) form.startYear = year, form.startMonth = month, form.startDay = day;
       form.everyDays = row.every;
       break;
+    // The date these rules store is not shown, but a save of the unchanged
+    // form must write it back as it was, not the day the editor opened on.
     case static_cast<int>(DateType::Weekly):
       form.page = 2;
+      if (pickable) form.year = year, form.month = month, form.day = day;
       for (int d = 0; d < 7; ++d) form.weekdays[d] = DigitSet(row.every, d);
       break;
     case static_cast<int>(DateType::Monthly):
       form.page = 3;
+      if (pickable) form.year = year, form.month = month, form.day = day;
       form.monthDay = row.every;
       break;
     case static_cast<int>(DateType::Yearly):
       form.page = 4;
       if (dated) form.yearMonth = month, form.yearDay = day;
+      if (dated && LocalDate{year, form.month, form.day}.IsValid()) form.year = year;
       break;
     default:
       break;

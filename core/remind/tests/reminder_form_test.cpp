@@ -353,6 +353,12 @@ TEST(LoadReminderFormTest, AStoredRowLoadsBackIntoTheSameInputs) {
       EXPECT_EQ(loaded.program, saved.program);
       EXPECT_EQ(loaded.arguments, saved.arguments);
     }
+    // Saved again unchanged, the row is the same, its unshown date too.
+    TaskRecord again;
+    ASSERT_EQ(BuildTaskRecord(loaded, again), FormProblem::None);
+    EXPECT_EQ(again.taskDate, row.taskDate);
+    EXPECT_EQ(again.taskTime, row.taskTime);
+    EXPECT_EQ(again.every, row.every);
   }
 }
 
