@@ -78,12 +78,12 @@ bool CollectDay(TaskStore& store, const LocalDate& day, int first, int last, int
                 std::vector<DueGroup>& out) {
   DayCollector collector(day, first, last, ahead);
   const wxString after = first > 0 ? FormatTaskTime((first - 1) / 60, (first - 1) % 60) : wxString();
-  const bool read = store.VisitOddTimes([&](const TaskRecord& row) {
-    collector.Add(row);
+  const bool read = store.VisitOddTimes([&](const Reminder& r) {
+    collector.Add(r.row);
     return true;
-  }) && store.VisitWellFormedAfter(after, [&](const TaskRecord& row) {
-    if (collector.Past(row)) return false;
-    collector.Add(row);
+  }) && store.VisitWellFormedAfter(after, [&](const Reminder& r) {
+    if (collector.Past(r.row)) return false;
+    collector.Add(r.row);
     return true;
   });
   if (read) collector.AppendTo(out);

@@ -58,6 +58,8 @@ bool IsDueOn(const TaskRecord& task, const LocalDate& today) {
       return task.every == today.day;
     case DateType::Yearly:
       return hasDate && date.month == today.month && date.day == today.day;
+    default:
+      break;  // the later rules need their extras: see reminder.h
   }
   return false;
 }

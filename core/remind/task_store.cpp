@@ -165,8 +165,8 @@ bool TaskStore::Fail(std::string error, bool openFailed) {
 
 bool TaskStore::Select(const char* sql, const Binder& bind, std::vector<TaskRecord>& rows) {
   rows.clear();
-  if (Visit(sql, bind, [&](const TaskRecord& r) {
-        rows.push_back(r);
+  if (Visit(sql, bind, [&](const kivo::Reminder& r) {
+        rows.push_back(r.row);
         return true;
       }))
     return true;
@@ -189,7 +189,7 @@ bool TaskStore::Visit(const char* sql, const Binder& bind, const RowVisitor& vis
       int rc;
       while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         visited = true;
-        if (!visit(ReadRecord(s))) {
+        if (!visit(kivo::Reminder{ReadRecord(s), {}})) {
           rc = SQLITE_DONE;
           break;
         }
