@@ -74,6 +74,7 @@ Reminder Normalized(Reminder reminder);
 // Ruled forms, the list in task_record.h for the others), then start, end
 // and count. Unknown DateTypes are never due.
 bool IsDueOn(const Reminder& reminder, const LocalDate& day);
+bool IsDueOn(const TaskRecord& row, const RuleExtras& extras, const LocalDate& day);
 // The minute of the day at which it is due on day; -1 when it is not (or
 // TaskTime does not read as a time; "8:31" reads as 08:31).
 int DueMinuteOn(const Reminder& reminder, const LocalDate& day);
@@ -95,8 +96,9 @@ struct Firing {
 std::optional<Firing> NextFiring(const Reminder& reminder, MinuteStamp after);
 
 // The lunar calendar as the rules read it (core/lunar.h's data).
-// The leap month of the lunar year that began in that Gregorian year: 1..12,
-// 0 when it has none or the year is outside 1901-2099.
+// Lunar years are named by the Gregorian year they began in; 1900 (in which
+// 1901-01-01 falls) .. 2099 are known.
+// The leap month of a lunar year: 1..12; 0 when it has none or is not known.
 int LunarLeapMonth(int lunarYear);
 // 29 or 30; 0 when that month is not in that year.
 int LunarMonthDays(int lunarYear, int month, bool leap);

@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+struct sqlite3;
 struct sqlite3_stmt;
 
 class TaskStore {
@@ -101,11 +102,19 @@ class TaskStore {
   // Binds the statement's parameters; false when a value cannot be bound.
   using Binder = std::function<bool(sqlite3_stmt*)>;
 
+  // What a write does besides its statement, in the same transaction, when
+  // that changed a row (id: the row added); false fails the whole.
+  using Also = std::function<bool(sqlite3*, int id)>;
+
+  // "@ROW@" in sql: the columns of a reminder and their tables.
   bool Select(const char* sql, const Binder& bind, std::vector<TaskRecord>& rows);
   bool Visit(const char* sql, const Binder& bind, const RowVisitor& visit);
-  bool Change(const char* sql, const Binder& bind, int* changes = nullptr, int* newId = nullptr);
+  bool Change(const char* sql, const Binder& bind, int* changes = nullptr, int* newId = nullptr,
+              const Also& also = nullptr);
   // addsRow: the file and its table are made when absent.
-  bool Write(const char* sql, const Binder& bind, bool addsRow, int* changes, int* newId);
+  bool Write(const char* sql, const Binder& bind, bool addsRow, int* changes, int* newId,
+             const Also& also = nullptr);
+  bool Update(int id, const TaskRecord& record, const Also& also);
   bool Fail(std::string error, bool openFailed = false);
 
   std::string m_path;
