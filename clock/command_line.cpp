@@ -1,6 +1,7 @@
 #include "clock/command_line.h"
 
 #include "core/remind/due_groups.h"
+#include "core/remind/reminder.h"
 #include "core/remind/reminder_form.h"
 #include "core/remind/rule_words.h"
 #include "core/remind/task_store.h"
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -77,6 +79,37 @@ wxString FirstLine(const TaskRecord& row) {
   return text;
 }
 
+wxString StampText(MinuteStamp at) {
+  const LocalDate day = DateOfStamp(at);
+  const int minute = MinuteOfDay(at);
+  return wxString::Format("%04d-%02d-%02d %02d:%02d", day.year, day.month, day.day, minute / 60, minute % 60);
+}
+
+// One pop-up of the agenda.
+struct Shown {
+  MinuteStamp at;
+  int id;
+  bool notice;
+  MinuteStamp dueAt;
+  size_t reminder;
+  bool operator<(const Shown& o) const {
+    return std::tie(at, id, notice, dueAt) < std::tie(o.at, o.id, o.notice, o.dueAt);
+  }
+};
+
+// The pop-ups of a reminder in [first, last]: its occurrences and the
+// notices before them, by the rules' own NextDue, as the clock fires them.
+void PopUpsOf(const Reminder& r, size_t index, MinuteStamp first, MinuteStamp last, std::vector<Shown>& out) {
+  const int advance = std::max(r.extras.advanceMinutes, 0);
+  const auto each = [&](MinuteStamp from, MinuteStamp through, bool notice) {
+    for (std::optional<MinuteStamp> due = NextDue(r, from - 1); due && *due <= through;
+         due = NextDue(r, *due))
+      out.push_back({*due - (notice ? advance : 0), r.row.id, notice, *due, index});
+  };
+  if (advance == 0 || r.extras.atTime) each(first, last, false);
+  if (advance > 0) each(first + advance, last + advance, true);
+}
+
 int Agenda(const char* fromArg, const char* toArg) {
   LocalDate from, to;
   const wxString fromText = FromUtf8Lossy(fromArg), toText = FromUtf8Lossy(toArg);
@@ -86,22 +119,23 @@ int Agenda(const char* fromArg, const char* toArg) {
     return Refuse(wxString::Format(wxS("结束日期 %s 早于开始日期 %s。"), toText, fromText));
 
   TaskStore store(kTaskFile);
-  std::vector<TaskRecord> rows;
-  if (!store.SelectAllById(rows)) return StoreFailed(wxS("无法读取 Task.dat："), store);
-  std::vector<wxString> lines(rows.size());
-  for (size_t i = 0; i < rows.size(); ++i) lines[i] = FirstLine(rows[i]);
+  std::vector<Reminder> reminders;
+  if (!store.SelectReminders(reminders)) return StoreFailed(wxS("无法读取 Task.dat："), store);
 
-  std::vector<std::tuple<int, int, size_t>> due;  // minute, ID, row
-  for (LocalDate day = from;; day = day.NextDay()) {
-    due.clear();
-    for (size_t i = 0; i < rows.size(); ++i)
-      if (const int at = DueMinuteOn(rows[i], day); at >= 0) due.emplace_back(at, rows[i].id, i);
-    std::sort(due.begin(), due.end());
-    for (const auto& [at, id, i] : due)
-      Print(stdout, wxString::Format("%04d-%02d-%02d %02d:%02d\t%d\t", day.year, day.month, day.day, at / 60,
-                                     at % 60, id) +
-                        lines[i] + "\n");
-    if (day == to) break;
+  // A month at a time, so that a long span needs no more memory than one.
+  constexpr MinuteStamp kChunk = 31 * kMinutesPerDay;
+  const MinuteStamp end = StampOf(to, kMinutesPerDay - 1);
+  std::vector<Shown> shown;
+  for (MinuteStamp first = StampOf(from, 0); first <= end; first += kChunk) {
+    const MinuteStamp last = std::min(end, first + kChunk - 1);
+    shown.clear();
+    for (size_t i = 0; i < reminders.size(); ++i) PopUpsOf(reminders[i], i, first, last, shown);
+    std::sort(shown.begin(), shown.end());
+    for (const Shown& s : shown) {
+      wxString text = FirstLine(reminders[s.reminder].row);
+      if (s.notice) text += wxString::Format(wxS("（提前提醒：%s 到期）"), StampText(s.dueAt));
+      Print(stdout, StampText(s.at) + wxString::Format("\t%d\t", s.id) + text + wxS("\n"));
+    }
   }
   return 0;
 }
@@ -121,10 +155,11 @@ int Add(const char* ruleArg, const char* timeArg, const char* textArg) {
   std::tm local{};
   localtime_r(&now, &local);
 
-  TaskRecord row;
+  Reminder reminder;
+  TaskRecord& row = reminder.row;
   wxString rule, why;
   if (!ArgumentText(ruleArg, rule)) return Refuse(wxS("规则不是 UTF-8 文字。"));
-  if (!ParseRuleWords(rule, LocalDate::FromTm(local), row, &why))
+  if (!ParseRuleWords(rule, LocalDate::FromTm(local), reminder, &why))
     return Refuse(why + wxS("规则的写法见 KivoClock --help。"));
   int hour = 0, minute = 0;
   if (!ReadTime(timeArg, hour, minute))
@@ -137,7 +172,7 @@ int Add(const char* ruleArg, const char* timeArg, const char* textArg) {
 
   TaskStore store(kTaskFile);
   int id = 0;
-  if (!store.InsertTask(row, &id)) return StoreFailed(wxS("无法写入 Task.dat："), store);
+  if (!store.InsertReminder(reminder, &id)) return StoreFailed(wxS("无法写入 Task.dat："), store);
   if (IsPastOneTime(row, local))
     Print(stderr, wxS("KivoClock: 提示：这个一次性提醒的时间已经过去，它不会再提醒。\n"));
   Print(stdout, wxString::Format("%d\n", id));
