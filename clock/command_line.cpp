@@ -133,7 +133,8 @@ int Agenda(const char* fromArg, const char* toArg) {
     std::sort(shown.begin(), shown.end());
     for (const Shown& s : shown) {
       wxString text = FirstLine(reminders[s.reminder].row);
-      if (s.notice) text += wxString::Format(wxS("（提前提醒：%s 到期）"), StampText(s.dueAt));
+      // As the pop-up says it, with the whole date.
+      if (s.notice) text += wxString::Format(wxS(" (到期: %s)"), StampText(s.dueAt));
       Print(stdout, StampText(s.at) + wxString::Format("\t%d\t", s.id) + text + wxS("\n"));
     }
   }

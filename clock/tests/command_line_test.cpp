@@ -1,6 +1,8 @@
 // KivoClock's command line run as a script runs it: the real program, no
 // display, a working folder with a real "Task.dat", output read back.
 
+#include "core/remind/due_groups.h"
+#include "core/remind/rule_words.h"
 #include "core/remind/task_store.h"
 #include "tests/support/test_support.h"
 
@@ -14,8 +16,11 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 extern char** environ;
@@ -199,8 +204,8 @@ TEST_F(CommandLineTest, AReminderAddedInWordsComesOutOfTheAgenda) {
   EXPECT_EQ(r.out,
             "2027-01-11 07:30\t2\t例会\n"
             "2027-02-08 07:30\t2\t例会\n"
-            "2027-04-13 08:10\t3\t体检（提前提醒：2027-04-13 08:40 到期）\n"
-            "2027-04-13 09:00\t1\t妈妈的生日（提前提醒：2027-04-14 09:00 到期）\n"
+            "2027-04-13 08:10\t3\t体检 (到期: 2027-04-13 08:40)\n"
+            "2027-04-13 09:00\t1\t妈妈的生日 (到期: 2027-04-14 09:00)\n"
             "2027-04-14 09:00\t1\t妈妈的生日\n");
 
   // Stored as the store keeps any reminder: the manager reads it back.
@@ -227,4 +232,66 @@ TEST_F(CommandLineTest, HelpListsBothCommandsAndTheRuleWords) {
     EXPECT_NE(r.out.find(text), std::string::npos) << text;
   ExpectClockUntouched();
   EXPECT_FALSE(FileExists(work / "Task.dat")) << "reading the help made the reminder file";
+}
+
+// The agenda of a year holds exactly what the clock's engine fires in it,
+// minute by minute: every rule, notices across midnight, odd times.
+TEST_F(CommandLineTest, TheAgendaOfAYearIsWhatTheClockFires) {
+  const struct {
+    const wchar_t* rule;
+    const char* time;
+  } rules[] = {
+      {L"每天 从2027-12-20起", "09:00"},
+      {L"每月最后一天 提前1天", "23:30"},
+      {L"农历每月 初一", "00:00"},
+      {L"农历每年 闰四月初八", "08:00"},
+      {L"每2周 一 三 从2027-01-04起", "12:00"},
+      {L"每月第五个星期五 只提前90分钟", "00:30"},
+      {L"每周 日 至2027-06-30 共10次", "07:00"},
+      {L"每3天 从2026-12-30起 不早于2027-03-01 提前2小时", "01:00"},
+      {L"2027-12-31 提前1天", "08:00"},
+      {L"每年 2月29日", "10:00"},
+  };
+  TaskStore store(work / "Task.dat");
+  for (const auto& r : rules) {
+    Reminder reminder;
+    ASSERT_TRUE(ParseRuleWords(r.rule, {2027, 1, 3}, reminder));
+    reminder.row.taskTime = r.time;
+    reminder.row.taskContent = "x";
+    ASSERT_TRUE(store.InsertReminder(reminder)) << store.LastError();
+  }
+  AddRow(4, "2027-3-5", "8:31", 0, 0, "x");
+
+  using Firing = std::tuple<std::string, int, bool>;  // minute, ID, notice
+  std::multiset<Firing> fired;
+  const LocalDate first{2027, 1, 1};
+  for (MinuteStamp from = StampOf(first, 0) - 1; from < StampOf({2028, 1, 1}, 0) - 1;
+       from += kMinutesPerDay) {
+    const DueBatch batch = LoadDueBatch(work / "Task.dat", from, from + kMinutesPerDay);
+    ASSERT_TRUE(batch.valid);
+    for (const DueGroup& g : batch.groups) {
+      if (g.at > from + kMinutesPerDay) continue;
+      const LocalDate d = DateOfStamp(g.at);
+      const std::string at = wxString::Format("%04d-%02d-%02d %02d:%02d", d.year, d.month, d.day,
+                                              MinuteOfDay(g.at) / 60, MinuteOfDay(g.at) % 60)
+                                 .utf8_string();
+      for (const ScheduleEntry& e : g.entries) fired.insert({at, e.id, e.dueAt >= 0});
+    }
+  }
+
+  const Result r = Run({"--agenda", "2027-01-01", "2027-12-31"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::multiset<Firing> listed;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t tab = line.find('\t'), tab2 = line.find('\t', tab + 1);
+    listed.insert({line.substr(0, tab), std::stoi(line.substr(tab + 1, tab2 - tab - 1)),
+                   line.find(" (到期: ") != std::string::npos});
+  }
+  EXPECT_GT(listed.size(), 150u);
+  EXPECT_TRUE(listed == fired) << "listed " << listed.size() << ", fired " << fired.size();
+  for (const Firing& f : listed)
+    if (!fired.count(f)) ADD_FAILURE() << "listed, not fired: " << std::get<0>(f) << " " << std::get<1>(f);
+  for (const Firing& f : fired)
+    if (!listed.count(f)) ADD_FAILURE() << "fired, not listed: " << std::get<0>(f) << " " << std::get<1>(f);
 }
