@@ -295,3 +295,17 @@ TEST_F(CommandLineTest, TheAgendaOfAYearIsWhatTheClockFires) {
   for (const Firing& f : fired)
     if (!listed.count(f)) ADD_FAILURE() << "fired, not listed: " << std::get<0>(f) << " " << std::get<1>(f);
 }
+
+TEST_F(CommandLineTest, AReminderFileThatCannotBeReadExitsWith1AndStaysAsItWas) {
+  const std::string junk(4096, 'x');
+  WriteFile(work / "Task.dat", junk);
+  Result r = Run({"--agenda", "2027-01-01", "2027-01-31"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "KivoClock: 无法读取 Task.dat：file is not a database\n");
+  r = Run({"--add", "每天", "09:00", "x"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.rfind("KivoClock: 无法写入 Task.dat：", 0), 0u) << r.err;
+  EXPECT_EQ(ReadFile(work / "Task.dat"), junk);
+}
