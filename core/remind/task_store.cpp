@@ -233,8 +233,13 @@ struct Prepared {
       }
       if (sqlite3_exec(db.get(), kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) return Fail();
     }
-    if (sqlite3_prepare_v2(db.get(), RowSql(sql, hasRules).c_str(), -1, statement.replace(), nullptr) !=
-            SQLITE_OK ||
+    // A TaskRule of other columns, made by someone else, holds no extras of
+    // ours: the rows are read without.
+    if (hasRules && sqlite3_prepare_v2(db.get(), RowSql(sql, true).c_str(), -1, statement.replace(),
+                                       nullptr) != SQLITE_OK)
+      hasRules = false;
+    if ((!hasRules && sqlite3_prepare_v2(db.get(), RowSql(sql, false).c_str(), -1, statement.replace(),
+                                         nullptr) != SQLITE_OK) ||
         (bind && !bind(statement.get())))
       return Fail();
     return true;
