@@ -8,6 +8,7 @@
 #include "core/text.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -119,8 +120,15 @@ int Agenda(const char* fromArg, const char* toArg) {
     return Refuse(wxString::Format(wxS("结束日期 %s 早于开始日期 %s。"), toText, fromText));
 
   TaskStore store(kTaskFile);
+  // Each with only the line it is listed with: a file of long texts or many
+  // rows need not be held whole.
   std::vector<Reminder> reminders;
-  if (!store.SelectReminders(reminders)) return StoreFailed(wxS("无法读取 Task.dat："), store);
+  const bool read = store.VisitById(INT_MIN, [&](const Reminder& r) {
+    reminders.push_back(r);
+    reminders.back().row.taskContent = FirstLine(r.row);
+    return true;
+  });
+  if (!read) return StoreFailed(wxS("无法读取 Task.dat："), store);
 
   // A month at a time, so that a long span needs no more memory than one.
   constexpr MinuteStamp kChunk = 31 * kMinutesPerDay;
@@ -132,7 +140,7 @@ int Agenda(const char* fromArg, const char* toArg) {
     for (size_t i = 0; i < reminders.size(); ++i) PopUpsOf(reminders[i], i, first, last, shown);
     std::sort(shown.begin(), shown.end());
     for (const Shown& s : shown) {
-      wxString text = FirstLine(reminders[s.reminder].row);
+      wxString text = reminders[s.reminder].row.taskContent;
       // As the pop-up says it, with the whole date.
       if (s.notice) text += wxString::Format(wxS(" (到期: %s)"), StampText(s.dueAt));
       Print(stdout, StampText(s.at) + wxString::Format("\t%d\t", s.id) + text + wxS("\n"));
