@@ -226,9 +226,10 @@ TEST_F(CommandLineTest, HelpListsBothCommandsAndTheRuleWords) {
   const Result r = Run({"--help"});
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.err, "");
-  for (const char* text : {"KivoClock --agenda 开始日期 结束日期", "KivoClock --add 规则 时间 文字",
-                           "YYYY-MM-DD HH:MM<制表符>ID<制表符>提醒文字的第一行", "农历每年 八月十五",
-                           "每月第二个星期一", "每2周 一 三 从2027-01-04起"})
+  for (const char* text :
+       {"KivoClock --agenda 开始日期 结束日期", "KivoClock --add 规则 时间 文字",
+        "YYYY-MM-DD HH:MM<制表符>ID<制表符>提醒文字的第一行", "农历每年 八月十五", "每月第二个星期一",
+        "每2周 一 三 从2027-01-04起", "至2027-12-31", "共10次", "只提前1天"})
     EXPECT_NE(r.out.find(text), std::string::npos) << text;
   ExpectClockUntouched();
   EXPECT_FALSE(FileExists(work / "Task.dat")) << "reading the help made the reminder file";
