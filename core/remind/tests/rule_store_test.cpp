@@ -216,6 +216,13 @@ TEST_F(RuleStoreTest, ExtrasAreReadWithTheirRowAndRemovedWithIt) {
   ASSERT_TRUE(store.SelectReminderById(ids[4], one));
   EXPECT_TRUE(one.extras.IsDefault());
   EXPECT_FALSE(store.SelectReminderById(999, one));
+  // One written by other means, with some columns left empty: what is there
+  // counts, the rest is as by default.
+  Exec("INSERT OR REPLACE INTO TaskRule(ID, AdvanceMinutes) VALUES (" + std::to_string(ids[5]) + ", 45)");
+  ASSERT_TRUE(store.SelectReminderById(ids[5], one));
+  EXPECT_EQ(one.extras.advanceMinutes, 45);
+  EXPECT_TRUE(one.extras.atTime);
+  EXPECT_EQ(one.extras.interval, 1);
 }
 
 // The row and its extras go in together or not at all; a TaskRule made by
