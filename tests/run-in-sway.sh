@@ -86,6 +86,12 @@ done
 [ -s "$tmp/env" ] || skip "sway did not start: $(grep -m1 -i -e error -e fail "$tmp/sway.log" || tail -n1 "$tmp/sway.log")"
 while IFS='=' read -r name value; do export "$name=$value"; done <"$tmp/env"
 [ -n "${WAYLAND_DISPLAY:-}" ] && [ -n "${SWAYSOCK:-}" ] || skip "sway gave no display"
+# The programs under test keep their own runtime folders: the socket by its
+# whole path still leads them to the session.
+case "$WAYLAND_DISPLAY" in
+  /*) ;;
+  *) export WAYLAND_DISPLAY="$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ;;
+esac
 # The outputs are laid out once they have a first frame.
 for _ in $(seq 100); do
   [ "$(swaymsg -t get_outputs -r 2>/dev/null | grep -c '"active": true')" -ge "$monitors" ] && break
