@@ -424,9 +424,17 @@ void SetClickThrough(wxTopLevelWindow* window, bool on) {
 void SetKeepAbove(wxTopLevelWindow* window, bool on) {
   LayeredState* st = State(window);
   if (st && st->layer) {
+    GtkWidget* widget = Widget(window);
+    const GtkLayerShellLayer layer = on ? GTK_LAYER_SHELL_LAYER_TOP : GTK_LAYER_SHELL_LAYER_BOTTOM;
+    const bool moved = gtk_layer_get_layer(GTK_WINDOW(widget)) != layer;
     st->keepAbove = on;
-    gtk_layer_set_layer(GTK_WINDOW(Widget(window)),
-                        on ? GTK_LAYER_SHELL_LAYER_TOP : GTK_LAYER_SHELL_LAYER_BOTTOM);
+    gtk_layer_set_layer(GTK_WINDOW(widget), layer);
+    // KWin (5.27) keeps a shown surface in the layer it was first shown in:
+    // shown anew, the surface starts in its new one.
+    if (moved && st->mapped) {
+      gtk_widget_hide(widget);
+      gtk_widget_show(widget);
+    }
     return;
   }
   if (st) st->keepAbove = on;
