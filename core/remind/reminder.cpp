@@ -113,6 +113,28 @@ bool Matches(const Parsed& p, const LocalDate& day) {
 // No day.
 constexpr long long kNone = LLONG_MIN;
 
+// The day of that month a monthly or yearly rule falls on; 0 for none.
+int DayInMonth(const Parsed& p, int year, int month) {
+  const int days = DaysInMonth(year, month);
+  switch (p.type) {
+    case DateType::Monthly:
+      return p.every >= 1 && p.every <= days ? p.every : 0;
+    case DateType::Yearly:
+      return p.hasDate && p.date.month == month && p.date.day >= 1 && p.date.day <= days ? p.date.day : 0;
+    case DateType::LastDayOfMonth:
+      return days;
+    case DateType::WeekdayOfMonth: {
+      if (p.every < 0 || p.every > 6) return 0;
+      const int first = 1 + (p.every - LocalDate{year, month, 1}.Weekday() + 7) % 7;
+      if (p.extras.nth == -1) return first + (days - first) / 7 * 7;
+      const int day = first + 7 * (p.extras.nth - 1);
+      return p.extras.nth >= 1 && day <= days ? day : 0;
+    }
+    default:
+      return 0;
+  }
+}
+
 // The first day from `from` on (days since the epoch) that the rule of the
 // DateType matches, up to `through`; kNone when none.
 long long NextMatch(const Parsed& p, long long from, long long through) {
@@ -154,6 +176,23 @@ long long NextMatch(const Parsed& p, long long from, long long through) {
       }
       return kNone;
     }
+    case DateType::Monthly:
+    case DateType::Yearly:
+    case DateType::LastDayOfMonth:
+    case DateType::WeekdayOfMonth: {
+      // Month by month, for at most nine years (a February 29 comes back
+      // within eight).
+      const LocalDate start = DateOfDays(from);
+      for (int k = 0; k < 12 * 9; ++k) {
+        const int year = start.year + (start.month - 1 + k) / 12, month = (start.month - 1 + k) % 12 + 1;
+        const int day = DayInMonth(p, year, month);
+        if (day == 0) continue;
+        const long long d = DaysFromCivil(year, month, day);
+        if (d > through) return kNone;
+        if (d >= from) return d;
+      }
+      return kNone;
+    }
     case DateType::WeeksOnDays:
       if (!ValidStart(p) || p.every <= 0) return kNone;
       from = std::max(from, p.date.DaysSinceEpoch());
@@ -161,9 +200,8 @@ long long NextMatch(const Parsed& p, long long from, long long through) {
     default:
       break;
   }
-  // The rest repeat within a week or a month: look day by day, skipping
-  // the weeks a WeeksOnDays rule leaves out, for at most nine years (a
-  // February 29 comes back within eight).
+  // The weekly rules: day by day, skipping the weeks a WeeksOnDays rule
+  // leaves out.
   const long long end = std::min(through, from + 9 * 366);
   for (long long d = from; d <= end; ++d) {
     if (p.type == DateType::WeeksOnDays) {

@@ -367,3 +367,17 @@ TEST_F(RuleStoreTest, NoticesOnDaylightSavingNights) {
     EXPECT_EQ(fired, c.fired);
   }
 }
+
+// A notice days ahead, across a month's end and a leap day: the load of the
+// notice's day finds it, and it fires once.
+TEST_F(RuleStoreTest, ANoticeDaysAheadIsFoundOnItsOwnDay) {
+  Add(Make(DateType::LastDayOfMonth, "", 0, "09:00", "月底", Notice(3 * 24 * 60 + 30, false)));
+  ReminderEngine engine(Utc);
+  const MinuteStamp start = At(2028, 2, 26, 8, 0);
+  engine.Begin(nullptr, start);
+  Step(engine, file, start);
+  std::vector<std::string> fired;
+  for (MinuteStamp m = start + 1; m <= At(2028, 2, 29, 9, 30); m += 5)
+    for (const DueGroup& g : Step(engine, file, m)) fired.push_back(Describe(g));
+  EXPECT_EQ(fired, (std::vector<std::string>{"02-26 08:30 月底(notice of 02-29 09:00),"}));
+}
