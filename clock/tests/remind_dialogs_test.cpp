@@ -515,7 +515,12 @@ TEST_F(RemindDialogsTest, EachRuleSavedByTheEditorListsAndLoadsBackTheSame) {
     EXPECT_EQ(shown[1], wxString::Format("%zu", n));
     EXPECT_EQ(shown[2], r.dateColumn.empty() ? row.taskDate : r.dateColumn);
     EXPECT_EQ(shown[3], time);
-    EXPECT_EQ(shown[4], r.contentColumn);
+    // Each of these comes again, a one-time row on its stored day.
+    if (r.dateType == 0) {
+      EXPECT_EQ(shown[4], row.taskDate + " " + time);
+    }
+    EXPECT_EQ(shown[4].length(), 16u) << shown[4];
+    EXPECT_EQ(shown[5], r.contentColumn);
   }
   // The first row is a reminder for today at that minute: the schedule follows.
   const DaySchedule s = ScheduleAfterReload([](const DaySchedule& d) {
@@ -589,9 +594,10 @@ TEST_F(RemindDialogsTest, ChangingAndDeletingFollowThroughListAndSchedule) {
   const struct {
     const char* heading;
     int width;
-  } columns[] = {{"ID", 0}, {"编号", 40}, {"提醒日期", 75}, {"提醒时间", 60}, {"主题内容", 250}};
-  ASSERT_EQ(list->GetColumnCount(), 5);
-  for (int c = 0; c < 5; ++c) {
+  } columns[] = {{"ID", 0},        {"编号", 40},      {"提醒日期", 75},
+                 {"提醒时间", 60}, {"下次提醒", 110}, {"主题内容", 250}};
+  ASSERT_EQ(list->GetColumnCount(), 6);
+  for (int c = 0; c < 6; ++c) {
     wxListItem item;
     item.SetMask(wxLIST_MASK_TEXT);
     list->GetColumn(c, item);
