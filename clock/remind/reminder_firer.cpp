@@ -194,7 +194,8 @@ void ReminderFirer::Show(const std::vector<kivo::DueGroup>& due, kivo::RealMinut
   for (const kivo::DueGroup& group : due) {
     if (!kivo::RunsProgramsOf(group, localNow)) continue;
     for (const ScheduleEntry& entry : group.entries) {
-      if (entry.type != static_cast<int>(TaskType::RunProgram)) continue;
+      // A notice only tells of the program to come.
+      if (entry.type != static_cast<int>(TaskType::RunProgram) || entry.dueAt >= 0) continue;
       const kivo::ProgramCommand command = kivo::ParseProgramContent(entry.content);
       if (!kivo::platform::StartProgram(command.program, command.arguments))
         failed += wxString::Format(KivoTr("无法运行程序 %s。"), wxString::FromUTF8(command.program)) + "\n";

@@ -19,6 +19,9 @@ struct ScheduleEntry {
   wxString content;
   // ID of the row (0 when not from the store).
   int id = 0;
+  // An advance notice: the local minute (MinuteStamp) of the occurrence it
+  // announces; -1 for the occurrence itself.
+  long long dueAt = -1;
 };
 
 struct DaySchedule {

@@ -2,6 +2,7 @@
 
 #include "core/atomic_file.h"
 #include "core/civil_date.h"
+#include "core/remind/reminder.h"
 #include "core/remind/task_store.h"
 
 #include <algorithm>
@@ -35,6 +36,10 @@ int DueMinuteOn(const TaskRecord& row, const LocalDate& day) {
 
 namespace {
 
+// What of a reminder a pass over the store looks at: its occurrences, or
+// the notices before them.
+enum class Part { AtTime, Notice };
+
 // Gathers the groups of one day in a range of minutes, and a few after it,
 // whatever order the rows come in.
 class DayCollector {
@@ -42,12 +47,28 @@ class DayCollector {
   DayCollector(const LocalDate& day, int first, int last, int ahead)
       : m_day(day), m_first(first), m_last(last), m_ahead(ahead) {}
 
-  void Add(const TaskRecord& row) {
-    const int at = DueMinuteOn(row, m_day);
+  void Add(const Reminder& r, Part part) {
+    int at = -1;
+    MinuteStamp dueAt = -1;
+    const int advance = r.extras.advanceMinutes;
+    if (part == Part::AtTime) {
+      if (advance > 0 && !r.extras.atTime) return;
+      at = DueMinuteOn(r, m_day);
+    } else {
+      int hour, minute;
+      if (advance <= 0 || !ParseTaskTime(r.row.taskTime.utf8_string(), hour, minute)) return;
+      // The occurrence whose notice falls on this day, if it is one.
+      const MinuteStamp notice = StampOf(m_day, hour * 60 + minute) - advance;
+      const long long shift = DateOfStamp(notice).DaysSinceEpoch() - m_day.DaysSinceEpoch();
+      const MinuteStamp due = notice - shift * kMinutesPerDay + advance;
+      if (!IsDueOn(r, DateOfStamp(due))) return;
+      at = MinuteOfDay(notice);
+      dueAt = due;
+    }
     if (at < 0 || at < m_first ||
         (at > m_last && (m_ahead == 0 || (Full() && at > m_groups.rbegin()->first))))
       return;
-    m_groups[at].push_back({row.taskType, row.taskContent, row.id});
+    m_groups[at].push_back({r.row.taskType, r.row.taskContent, r.row.id, dueAt});
     if (at > m_last && Later() > m_ahead) m_groups.erase(std::prev(m_groups.end()));
   }
 
@@ -78,12 +99,15 @@ bool CollectDay(TaskStore& store, const LocalDate& day, int first, int last, int
                 std::vector<DueGroup>& out) {
   DayCollector collector(day, first, last, ahead);
   const wxString after = first > 0 ? FormatTaskTime((first - 1) / 60, (first - 1) % 60) : wxString();
-  const bool read = store.VisitOddTimes([&](const TaskRecord& row) {
-    collector.Add(row);
+  const bool read = store.VisitOddTimes([&](const Reminder& r) {
+    collector.Add(r, Part::AtTime);
     return true;
-  }) && store.VisitWellFormedAfter(after, [&](const TaskRecord& row) {
-    if (collector.Past(row)) return false;
-    collector.Add(row);
+  }) && store.VisitWithNotice([&](const Reminder& r) {
+    collector.Add(r, Part::Notice);
+    return true;
+  }) && store.VisitWellFormedAfter(after, [&](const Reminder& r) {
+    if (collector.Past(r.row)) return false;
+    collector.Add(r, Part::AtTime);
     return true;
   });
   if (read) collector.AppendTo(out);
@@ -222,7 +246,7 @@ RemindState ParseRemindState(const std::string& text) {
       std::istringstream ids(value.substr(16));
       std::vector<int>& row = state.done[at];
       for (long long id; ids >> id;)
-        if (id > 0 && id <= INT32_MAX) row.push_back(static_cast<int>(id));
+        if (id != 0 && id >= -INT32_MAX && id <= INT32_MAX) row.push_back(static_cast<int>(id));
       if (at < 0 || row.empty()) state.done.erase(at);
     }
   }
@@ -335,10 +359,10 @@ ReminderEngine::Step ReminderEngine::Advance(RealMinute now, bool loadRunning) {
           if (g.at <= s.from || g.at > s.to) continue;
           DueGroup fire{g.at, {}, now - std::max(s.realTo - (s.to - g.at), s.realFrom + 1)};
           for (const ScheduleEntry& e : g.entries)
-            if (!Done(g.at, e.id)) fire.entries.push_back(e);
+            if (!Done(g.at, DoneKey(e))) fire.entries.push_back(e);
           if (fire.entries.empty()) continue;
           std::vector<int>& done = m_done[g.at];
-          for (const ScheduleEntry& e : fire.entries) done.push_back(e.id);
+          for (const ScheduleEntry& e : fire.entries) done.push_back(DoneKey(e));
           m_fired = std::max(m_fired, g.at);
           step.due.push_back(std::move(fire));
         }

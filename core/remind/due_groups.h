@@ -38,7 +38,8 @@ inline int MinuteOfDay(MinuteStamp stamp) {
   return static_cast<int>(((stamp % kMinutesPerDay) + kMinutesPerDay) % kMinutesPerDay);
 }
 
-// The reminders due at one minute of one day, in the order of the rows.
+// The reminders due at one minute of one day, in the order of the rows (on
+// each pass over the store: rows with odd times, notices, the others).
 struct DueGroup {
   MinuteStamp at = 0;  // the local minute, as the pop-up's trailer shows it
   std::vector<ScheduleEntry> entries;
@@ -63,7 +64,15 @@ struct DueBatch {
 // written "8:31" fires at 08:31).
 int DueMinuteOn(const TaskRecord& row, const LocalDate& day);
 
-// One load from the store (see DueBatch), in local minutes. from is moved up
+// How the memory of fired rows names an entry: its ID, or -ID for an
+// advance notice.
+inline int DoneKey(const ScheduleEntry& e) {
+  return e.dueAt >= 0 ? -e.id : e.id;
+}
+
+// One load from the store (see DueBatch), in local minutes. Groups hold
+// each reminder's occurrences (unless it has a notice and no pop-up at the
+// time) and its advance notices, whose entries carry dueAt. from is moved up
 // to now less a day when it lies further back. When the database cannot be opened,
 // *openFailure receives "Could not open database: %s" (cleared otherwise).
 // Safe to call on any thread.
@@ -91,13 +100,15 @@ struct RemindState {
   RealMinute seenReal = -1;    // every real minute up to this one was handled; -1: unknown
   // The rows fired, by local minute, for the last kDoneMinutes of local time:
   // what a wall clock going back (a repeated hour, a zone further west) must
-  // not show again.
+  // not show again. An advance notice counts as -ID (DoneKey), so that a
+  // row's notice and an occurrence at the same minute are told apart.
   std::map<MinuteStamp, std::vector<int>> done;
 };
 
 // The state file's text: "fired=YYYY-MM-DD HH:MM" and "seen=..." lines (local
 // time, all an older clock reads), "seen-utc=..." in UTC and one
-// "done=YYYY-MM-DD HH:MM <id> <id>..." line per fired local minute kept.
+// "done=YYYY-MM-DD HH:MM <id> <id>..." line per fired local minute kept
+// (an older clock skips the negative keys of notices).
 std::string FormatRemindState(const RemindState& state);
 // Lines it does not know, or dates that do not read, are left out (-1).
 RemindState ParseRemindState(const std::string& text);

@@ -1,6 +1,7 @@
 #include "core/remind/due_rule.h"
 
 #include "core/civil_date.h"
+#include "core/remind/reminder.h"
 
 namespace kivo {
 
@@ -37,29 +38,12 @@ LocalDate LocalDate::NextDay() const {
 }
 
 bool IsDueOn(const TaskRecord& task, const LocalDate& today) {
-  const std::string dateText = task.taskDate.utf8_string();
-  LocalDate date;
-  const bool hasDate = ParseTaskDate(dateText, date.year, date.month, date.day);
-  switch (static_cast<DateType>(task.dateType)) {
-    case DateType::OnDate:
-      return hasDate && date == today;
-    case DateType::EveryNDays: {
-      if (task.every == 1) return true;
-      if (task.every < 1 || !hasDate || !date.IsValid()) return false;
-      const long long days = today.DaysSinceEpoch() - date.DaysSinceEpoch();
-      return days >= 0 && days % task.every == 0;
-    }
-    case DateType::Weekly: {
-      int digits = task.every;
-      for (int w = today.Weekday(); w > 0; --w) digits /= 10;
-      return digits % 10 != 0;
-    }
-    case DateType::Monthly:
-      return task.every == today.day;
-    case DateType::Yearly:
-      return hasDate && date.month == today.month && date.day == today.day;
-  }
-  return false;
+  // The five first rules alone: a later one read without its extras could
+  // fire wrongly.
+  if (task.dateType < static_cast<int>(DateType::OnDate) ||
+      task.dateType > static_cast<int>(DateType::Yearly))
+    return false;
+  return IsDueOn(task, RuleExtras{}, today);
 }
 
 }  // namespace kivo

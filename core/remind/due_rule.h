@@ -42,7 +42,8 @@ struct LocalDate {
 //               month);
 //   Yearly      TaskDate's month and day are the day's (February 29 only
 //               matches in leap years);
-//   other       never.
+//   other       never (the later rules are read whole, with their extras:
+//               IsDueOn(const Reminder&, ...) in reminder.h).
 // A TaskDate that does not read as "%d-%d-%d" makes the rules that use it
 // not due.
 bool IsDueOn(const TaskRecord& task, const LocalDate& day);

@@ -106,15 +106,28 @@ std::u16string BuildPopupText(const DaySchedule& group, int hour, int minute) {
 
 namespace {
 
-// A group's lines: its texts, and its programs that do not run as "运行 …".
+// When a notice's reminder is due, after its text: the date, with the year
+// only when it is not the notice's.
+wxString DueNote(MinuteStamp dueAt, MinuteStamp at) {
+  const LocalDate due = DateOfStamp(dueAt);
+  const wxString day = due.year == DateOfStamp(at).year
+                           ? wxString::Format(wxS("%d月%d日"), due.month, due.day)
+                           : wxString::Format(wxS("%d年%d月%d日"), due.year, due.month, due.day);
+  return wxString::Format(wxS(" (到期: %s %.2d:%.2d)"), day, MinuteOfDay(dueAt) / 60,
+                          MinuteOfDay(dueAt) % 60);
+}
+
+// A group's lines: its texts, and its programs that do not run as "运行 …"
+// (a notice never runs its program).
 std::vector<wxString> LinesOf(const DueGroup& g, MinuteStamp now) {
   const bool runs = RunsProgramsOf(g, now);
   std::vector<wxString> lines;
   for (const ScheduleEntry& e : g.entries) {
+    const wxString note = e.dueAt >= 0 ? DueNote(e.dueAt, g.at) : wxString();
     if (IsText(e))
-      lines.push_back(NulAsLineEnd(e.content));
-    else if (e.type == static_cast<int>(TaskType::RunProgram) && !runs)
-      lines.push_back(wxS("运行 ") + NulAsLineEnd(e.content));
+      lines.push_back(NulAsLineEnd(e.content) + note);
+    else if (e.type == static_cast<int>(TaskType::RunProgram) && (!runs || e.dueAt >= 0))
+      lines.push_back(wxS("运行 ") + NulAsLineEnd(e.content) + note);
   }
   return lines;
 }

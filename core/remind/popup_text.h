@@ -35,7 +35,10 @@ inline bool RunsProgramsOf(const DueGroup& group, MinuteStamp now) {
 // order): each group's lines as for one group, followed by its own trailer
 // with its own time, the groups one under the other. A group's programs that
 // do not run (RunsProgramsOf) are lines "运行 <content>" among its texts.
-// Groups with no line are left out. Over kPopupTextCapacity, the longest
+// Groups with no line are left out. An advance notice's line is its text,
+// or "运行 <content>" for a program (which it never runs), followed by
+// " (到期: M月D日 HH:MM)", when it is due ("Y年M月D日" in another year).
+// Over kPopupTextCapacity, the longest
 // texts are cut alike at their ends, each cut marked "…" and a line feed,
 // and every trailer kept; when even the trailers (and a mark for each text)
 // do not fit, the oldest groups are left out, and "…" and a line feed mark

@@ -13,6 +13,25 @@ enum class DateType : int {
   Weekly = 2,      // Every: sum of 10^d for each chosen weekday d (0 Sunday .. 6 Saturday)
   Monthly = 3,     // Every: day of the month 1..31
   Yearly = 4,      // TaskDate "y-m-d" without leading zeros; the year is not used
+
+  // Rules a reader of the five above skips (never due there). What they need
+  // beyond the seven columns is in the side table TaskRule (RuleExtras, see
+  // core/remind/reminder.h).
+  LunarYearly = 5,     // TaskDate "y-m-d": the lunar year it was set in (not used), the lunar
+                       // month 1..12 and day 1..30; RuleExtras::leapMonth: the month is 闰
+  LunarMonthly = 6,    // Every: the lunar day 1..30, in every lunar month, leap months included
+  WeeksOnDays = 7,     // Every as for Weekly; TaskDate the start day, whose week (Sunday to
+                       // Saturday) is the first; RuleExtras::interval: every that many weeks
+  LastDayOfMonth = 8,  // the month's last day; TaskDate and Every not used
+  WeekdayOfMonth = 9,  // Every: the weekday 0 Sunday .. 6 Saturday; RuleExtras::nth: 1..5, or
+                       // -1 for the month's last such weekday
+  // The five first rules with an end, a count or advance notice (RuleExtras):
+  // the columns as for the rule 10 less.
+  OnDateRuled = 10,
+  EveryNDaysRuled = 11,
+  WeeklyRuled = 12,
+  MonthlyRuled = 13,
+  YearlyRuled = 14,
 };
 
 // What a reminder does (column TaskType).

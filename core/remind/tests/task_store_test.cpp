@@ -304,7 +304,7 @@ TEST_F(TaskStoreTest, ReadsLeaveEveryFileAsItWas) {
     EXPECT_EQ(rows.size(), c.rows);
     EXPECT_EQ(store.SelectAllByTime(rows), c.readable);
     EXPECT_EQ(store.SelectDueAfter(9, 0, rows), c.readable);
-    EXPECT_EQ(store.VisitOddTimes([](const TaskRecord&) { return true; }), c.readable);
+    EXPECT_EQ(store.VisitOddTimes([](const kivo::Reminder&) { return true; }), c.readable);
     TaskRecord one;
     EXPECT_FALSE(store.SelectById(1, one) && c.rows == 0);
     EXPECT_FALSE(store.OpenFailed());
