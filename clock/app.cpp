@@ -1,6 +1,8 @@
-// KivoClock's entry: one clock per user, then the clock window.
+// KivoClock's entry: the command line for scripts, else one clock per user,
+// then the clock window.
 
 #include "clock/clock_frame.h"
+#include "clock/command_line.h"
 #include "core/atomic_file.h"
 #include "core/prompts.h"
 #include "core/translate.h"
@@ -69,4 +71,12 @@ class KivoClockApp : public KivoAppBase {
   }
 };
 
-KIVO_IMPLEMENT_APP(KivoClockApp)
+wxIMPLEMENT_APP_NO_MAIN(KivoClockApp);
+
+int main(int argc, char** argv) {
+  // Before the toolkit starts: a script's command needs no display and must
+  // not meet the running clock's lock.
+  if (kivo::WantsCommandLine(argc, argv)) return kivo::RunCommandLine(argc, argv);
+  kivo::platform::PrepareProcess();
+  return wxEntry(argc, argv);
+}
