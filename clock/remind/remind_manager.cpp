@@ -3,6 +3,7 @@
 #include "clock/remind/remind_editor.h"
 #include "clock/remind/reminder_host.h"
 #include "core/remind/reminder_form.h"
+#include "core/remind/rule_words.h"
 #include "core/remind/task_store.h"
 #include "core/text.h"
 #include "core/translate.h"
@@ -44,13 +45,13 @@ class ReminderList : public wxListCtrl {
       case kNumber:
         return wxString::Format("%d", m_model.NumberAt(item));
       case kDate:
-        return kivo::DateRuleText(m_model.RecordAt(item));
+        return kivo::FormatRuleWords(m_model.RecordAt(item));
       case kTime:
-        return m_model.RecordAt(item).taskTime;
+        return m_model.RecordAt(item).row.taskTime;
       case kNext:
         return kivo::FormatStamp(m_model.NextAt(item));
       case kContent:
-        return kivo::ContentText(m_model.RecordAt(item));
+        return kivo::ContentText(m_model.RecordAt(item).row);
       default:
         return wxString();
     }

@@ -447,7 +447,7 @@ TEST_F(RemindDialogsTest, EachRuleSavedByTheEditorListsAndLoadsBackTheSame) {
     int every;
     int taskType;
     wxString content;
-    wxString dateColumn;  // empty: the stored date
+    wxString dateColumn;  // the rule in words; empty: the stored date, "@" stands for it
     wxString contentColumn;
   } rows[] = {
       {"on a date", [](wxWindow* e) { Type(e, "ID_TEXTCTRL3", "it's on\ntwo lines"); }, 0, 0, 0,
@@ -458,14 +458,14 @@ TEST_F(RemindDialogsTest, EachRuleSavedByTheEditorListsAndLoadsBackTheSame) {
          Find<wxSpinCtrl>(e, "ID_SPINCTRL1")->SetValue(7);
          Type(e, "ID_TEXTCTRL3", "weekly-ish");
        },
-       1, 7, 0, "weekly-ish", "每7天", "weekly-ish"},
+       1, 7, 0, "weekly-ish", "每7天 从@起", "weekly-ish"},
       {"workdays",
        [](wxWindow* e) {
          Find<wxChoicebook>(e, "ID_CHOICEBOOK_DATETYPE")->SetSelection(2);
          Tick(e, "ID_CHECKBOX8", true);
          Type(e, "ID_TEXTCTRL3", "work");
        },
-       2, 111110, 0, "work", "每星期一、二、三、四、五", "work"},
+       2, 111110, 0, "work", "每周 一 二 三 四 五", "work"},
       {"monthly with a program",
        [](wxWindow* e) {
          Find<wxChoicebook>(e, "ID_CHOICEBOOK_DATETYPE")->SetSelection(3);
@@ -474,7 +474,7 @@ TEST_F(RemindDialogsTest, EachRuleSavedByTheEditorListsAndLoadsBackTheSame) {
          Type(e, "ID_TEXTCTRL1", "/usr/bin/xmessage");
          Type(e, "ID_TEXTCTRL2", "-center 'pay rent'");
        },
-       3, 28, 1, "\"/usr/bin/xmessage\" -center 'pay rent'", "每月28号",
+       3, 28, 1, "\"/usr/bin/xmessage\" -center 'pay rent'", "每月 28日",
        "运行\"/usr/bin/xmessage\" -center 'pay rent'"},
       {"yearly, program alone",
        [](wxWindow* e) {
@@ -484,7 +484,7 @@ TEST_F(RemindDialogsTest, EachRuleSavedByTheEditorListsAndLoadsBackTheSame) {
          MoveSlider(e, 1);
          Type(e, "ID_TEXTCTRL1", "/usr/bin/xclock");
        },
-       4, 0, 1, "\"/usr/bin/xclock\"", "每年3月7日", "运行\"/usr/bin/xclock\""},
+       4, 0, 1, "\"/usr/bin/xclock\"", "每年 3月7日", "运行\"/usr/bin/xclock\""},
   };
 
   size_t n = 0;
@@ -513,7 +513,9 @@ TEST_F(RemindDialogsTest, EachRuleSavedByTheEditorListsAndLoadsBackTheSame) {
     const auto shown = ListText(list).back();
     EXPECT_EQ(shown[0], wxString::Format("%d", row.id));
     EXPECT_EQ(shown[1], wxString::Format("%zu", n));
-    EXPECT_EQ(shown[2], r.dateColumn.empty() ? row.taskDate : r.dateColumn);
+    wxString words = r.dateColumn.empty() ? wxString("@") : r.dateColumn;
+    words.Replace("@", row.taskDate);
+    EXPECT_EQ(shown[2], words);
     EXPECT_EQ(shown[3], time);
     // Each of these comes again, a one-time row on its stored day.
     if (r.dateType == 0) {

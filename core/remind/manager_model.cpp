@@ -86,8 +86,9 @@ bool FirstDueDay(const RuleFields& r, const LocalDate& from, LocalDate& day) {
         }
       }
       return false;
+    default:
+      return false;
   }
-  return false;
 }
 
 // Whether the file is missing from a folder that is there (a reader then
@@ -181,7 +182,7 @@ bool ManagerModel::Load(MinuteStamp now) {
   m_texts.clear();
   int32_t number = 0;
   std::string date, time;
-  const bool read = ReadTable(
+  bool read = ReadTable(
       m_path, "SELECT ID, DateType, TaskDate, TaskTime, Every FROM Task ORDER BY ID", nullptr,
       [&](sqlite3_stmt* s) {
         RuleFields r;
@@ -190,9 +191,25 @@ bool ManagerModel::Load(MinuteStamp now) {
         r.hasDate = ParseTaskDate(CellText(s, 2), r.date.year, r.date.month, r.date.day);
         int hour, minute;
         if (ParseTaskTime(CellText(s, 3), hour, minute)) r.minute = hour * 60 + minute;
-        m_rows.push_back({CellInt(s, 0), ++number, NextDueAfter(r, now)});
+        const bool known = r.dateType >= 0 && r.dateType <= 4;
+        m_rows.push_back({CellInt(s, 0), ++number, known ? NextDueAfter(r, now) : kLater});
       },
       m_openFailure);
+  // The later rules need their extras: read whole, they are few.
+  bool later = false;
+  for (const Row& row : m_rows) later = later || row.next == kLater;
+  if (read && later) {
+    TaskStore store(m_path);
+    read = store.VisitLaterRules([&](const Reminder& r) {
+      const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), r.row.id,
+                                       [](const Row& row, int id) { return row.id < id; });
+      if (at != m_rows.end() && at->id == r.row.id) at->next = NextDue(r, now).value_or(-1);
+      return true;
+    });
+    if (!read) m_openFailure = store.OpenFailureMessage();
+  }
+  for (Row& row : m_rows)
+    if (row.next == kLater) row.next = -1;
   if (!read) m_rows.clear();
   if (!m_search.empty() && !Search(m_search)) m_search.clear();
   Arrange();
@@ -249,7 +266,7 @@ long ManagerModel::IndexOf(int id) const {
   return -1;
 }
 
-const TaskRecord& ManagerModel::RecordAt(size_t index) {
+const Reminder& ManagerModel::RecordAt(size_t index) {
   const int id = IdAt(index);
   auto found = m_texts.find(id);
   if (found == m_texts.end()) {
@@ -264,13 +281,17 @@ void ManagerModel::ReadPage(size_t index) {
   if (m_texts.size() > 8 * kPageRows) m_texts.clear();
   const size_t first = index - index % kPageRows;
   const size_t last = std::min(first + kPageRows, m_view.size());
-  TaskStore store(m_path);
+  std::vector<int> ids;
   for (size_t i = first; i < last; ++i) {
-    TaskRecord row;
-    if (!store.SelectById(IdAt(i), row)) row = TaskRecord();
-    row.id = IdAt(i);
-    m_texts.emplace(row.id, std::move(row));
+    Reminder empty;
+    empty.row.id = IdAt(i);
+    m_texts.emplace(empty.row.id, empty);
+    ids.push_back(empty.row.id);
   }
+  TaskStore(m_path).VisitIds(ids, [&](const Reminder& r) {
+    m_texts[r.row.id] = r;
+    return true;
+  });
 }
 
 void ManagerModel::Remove(size_t index) {

@@ -5,6 +5,7 @@
 // the list asks for them, a page at a time.
 
 #include "core/remind/due_groups.h"
+#include "core/remind/reminder.h"
 #include "core/remind/task_record.h"
 
 #include <wx/string.h>
@@ -27,8 +28,9 @@ struct RuleFields {
 
 RuleFields RuleFieldsOf(const TaskRecord& row);
 
-// The first minute after `after` at which the row fires, by the day rules of
-// IsDueOn; -1 when it never fires again.
+// The first minute after `after` at which a row of the five first rules
+// fires, by the day rules of IsDueOn in closed form (NextDue, which takes
+// every rule, steps day by day); -1 when it never fires again.
 MinuteStamp NextDueAfter(const RuleFields& rule, MinuteStamp after);
 
 // "yyyy-mm-dd HH:MM"; empty for -1.
@@ -70,7 +72,7 @@ class ManagerModel {
   // The whole row, read from the file with the rows around it in the list
   // when not at hand; a row since removed from the file reads as empty with
   // its ID.
-  const TaskRecord& RecordAt(size_t index);
+  const Reminder& RecordAt(size_t index);
   // Where the row with that ID is shown; -1 when it is not.
   long IndexOf(int id) const;
 
@@ -82,6 +84,7 @@ class ManagerModel {
 
  private:
   static constexpr MinuteStamp kRemoved = -2;
+  static constexpr MinuteStamp kLater = -3;  // a later rule's, read whole after the scan
   struct Row {
     int32_t id;
     int32_t number;
@@ -98,7 +101,7 @@ class ManagerModel {
   Order m_order = Order::ById;
   wxString m_search;
   wxString m_openFailure;
-  std::unordered_map<int, TaskRecord> m_texts;
+  std::unordered_map<int, Reminder> m_texts;
 };
 
 }  // namespace kivo

@@ -26,6 +26,14 @@ constexpr char kSchema[] =
     // without reading the whole table.
     "CREATE INDEX TaskOddTimeIndex ON Task(TaskTime) "
     "WHERE NOT ifnull(TaskTime GLOB '[0-2][0-9]:[0-5][0-9]', 0);";
+// The calendar finds the reminders of a month by rule here (month_view.h).
+// A file this store made before it had the index gets it with its next
+// added reminder; a table made by someone else stays as it is.
+constexpr char kRuleIndex[] =
+    "CREATE INDEX IF NOT EXISTS TaskRuleIndex ON Task(DateType, Every, TaskDate, TaskTime);";
+constexpr char kOursBefore[] =
+    "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'TaskTimeIndex' AND "
+    "NOT EXISTS (SELECT 1 FROM sqlite_master WHERE name = 'TaskRuleIndex')";
 
 // The side table of the rules that need more than the seven columns; made
 // with the first such reminder, so that other files stay as they were.
@@ -205,6 +213,13 @@ struct Prepared {
     return false;
   }
 
+  // A file of this store from before the calendar's index.
+  bool OursBefore() {
+    kivo::SqliteStatement query;
+    return sqlite3_prepare_v2(db.get(), kOursBefore, -1, query.replace(), nullptr) == SQLITE_OK &&
+           sqlite3_step(query.get()) == SQLITE_ROW && sqlite3_column_int(query.get(), 0) > 0;
+  }
+
   bool Open(const std::string& path, Access access, const char* sql,
             const std::function<bool(sqlite3_stmt*)>& bind) {
     if (access != Access::Add && Absent(path)) {
@@ -231,7 +246,11 @@ struct Prepared {
         noTable = true;
         return true;
       }
-      if (sqlite3_exec(db.get(), kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) return Fail();
+      if (sqlite3_exec(db.get(), kSchema, nullptr, nullptr, nullptr) != SQLITE_OK ||
+          sqlite3_exec(db.get(), kRuleIndex, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return Fail();
+    } else if (access == Access::Add && OursBefore()) {
+      if (sqlite3_exec(db.get(), kRuleIndex, nullptr, nullptr, nullptr) != SQLITE_OK) return Fail();
     }
     if (sqlite3_prepare_v2(db.get(), RowSql(sql, hasRules).c_str(), -1, statement.replace(), nullptr) !=
             SQLITE_OK ||
@@ -362,6 +381,30 @@ bool TaskStore::VisitById(int afterId, const RowVisitor& visit) {
   return Visit(
       "select @ROW@ where Task.ID > ?1 order by Task.ID",
       [afterId](sqlite3_stmt* s) { return sqlite3_bind_int(s, 1, afterId) == SQLITE_OK; }, visit);
+}
+
+bool TaskStore::VisitIds(const std::vector<int>& ids, const RowVisitor& visit) {
+  for (size_t first = 0; first < ids.size(); first += kMaxRowsPerInsert) {
+    const size_t last = std::min(first + kMaxRowsPerInsert, ids.size());
+    std::string sql = "select @ROW@ where Task.ID in (";
+    for (size_t i = first; i < last; ++i) sql += i == first ? "?" : ", ?";
+    bool more = true;
+    if (!Visit((sql + ")").c_str(),
+               [&](sqlite3_stmt* s) {
+                 for (size_t i = first; i < last; ++i)
+                   if (sqlite3_bind_int(s, static_cast<int>(i - first + 1), ids[i]) != SQLITE_OK)
+                     return false;
+                 return true;
+               },
+               [&](const kivo::Reminder& r) { return more = visit(r); }))
+      return false;
+    if (!more) break;
+  }
+  return true;
+}
+
+bool TaskStore::VisitLaterRules(const RowVisitor& visit) {
+  return Visit("select @ROW@ where Task.DateType not between 0 and 4 order by Task.ID", nullptr, visit);
 }
 
 bool TaskStore::SelectReminders(std::vector<kivo::Reminder>& reminders) {

@@ -143,8 +143,8 @@ TEST_F(ManagerModelFileTest, ListsInIdOrderAndSortsByTheNextTime) {
   ASSERT_TRUE(m.Load(now));
   EXPECT_EQ(Ids(m), (std::vector<int>{1, 2, 4, 5}));
   EXPECT_EQ(Numbers(m), (std::vector<int>{1, 2, 3, 4}));
-  EXPECT_EQ(m.RecordAt(0).taskContent, wxString::FromUTF8("牙医 Dentist"));
-  EXPECT_EQ(m.RecordAt(3).taskTime, "10:00");
+  EXPECT_EQ(m.RecordAt(0).row.taskContent, wxString::FromUTF8("牙医 Dentist"));
+  EXPECT_EQ(m.RecordAt(3).row.taskTime, "10:00");
 
   m.SetOrder(ManagerModel::Order::NextDue);
   // Sat 02 12:00: daily 03 08:00, yearly 03 07:00, weekly (Saturday) 09
@@ -155,7 +155,7 @@ TEST_F(ManagerModelFileTest, ListsInIdOrderAndSortsByTheNextTime) {
   for (size_t i = 0; i < m.Size(); ++i) next.push_back(FormatStamp(m.NextAt(i)));
   EXPECT_EQ(next, (std::vector<wxString>{"2027-01-03 07:00", "2027-01-03 08:00", "2027-01-05 09:00",
                                          "2027-01-09 10:00"}));
-  EXPECT_EQ(m.RecordAt(0).taskContent, "birthday");
+  EXPECT_EQ(m.RecordAt(0).row.taskContent, "birthday");
 
   // Past the one-time row's minute it never comes again: last.
   ASSERT_TRUE(m.Load(At(2027, 1, 5, 9, 0)));
@@ -200,8 +200,8 @@ TEST_F(ManagerModelFileTest, ARemovedRowStaysOutAndTheOthersKeepTheirNumbers) {
   EXPECT_EQ(Ids(m), (std::vector<int>{4, 1, 5}));
   // A row deleted from the file behind the list's back reads as empty.
   ASSERT_TRUE(TaskStore(file).DeleteTask(5));
-  EXPECT_EQ(m.RecordAt(2).id, 5);
-  EXPECT_EQ(m.RecordAt(2).taskContent, "");
+  EXPECT_EQ(m.RecordAt(2).row.id, 5);
+  EXPECT_EQ(m.RecordAt(2).row.taskContent, "");
   // Read again, the numbers are given afresh.
   ASSERT_TRUE(m.Load(now));
   m.SetOrder(ManagerModel::Order::ById);
