@@ -122,6 +122,19 @@ void SearchManager(benchmark::State& state) {
   }
 }
 
+// The month's marks and one day's list alone, as the window reads them.
+void ReadMonth(benchmark::State& state) {
+  UseFile(static_cast<int>(state.range(0)));
+  const kivo::LocalDate first = kivo::FirstDayOfGrid(2027, 3, 1);
+  size_t listed = 0;
+  for (auto _ : state) {
+    kivo::MonthReminders month;
+    if (!kivo::ReadMonthReminders("Task.dat", first, 42, {2027, 3, 10}, month)) state.SkipWithError("unread");
+    listed = month.day.size();
+  }
+  state.counters["day_rows"] = static_cast<double>(listed);
+}
+
 void OpenCalendar(benchmark::State& state) {
   UseFile(static_cast<int>(state.range(0)));
   BenchHost host;
@@ -139,7 +152,8 @@ void OpenCalendar(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(OpenManager)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(OpenManager)->Arg(1)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(SortManager)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(SearchManager)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(OpenCalendar)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ReadMonth)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(OpenCalendar)->Arg(1)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,16 +1,12 @@
 #include "core/remind/manager_model.h"
 
 #include "core/remind/month_view.h"
-#include "core/remind/sqlite_handle.h"
+#include "core/remind/table_reader.h"
 #include "core/remind/task_store.h"
 #include "core/text.h"
 #include "core/translate.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <functional>
 
 namespace kivo {
 
@@ -35,8 +31,8 @@ bool Before(const LocalDate& a, const LocalDate& b) {
   return a.DaysSinceEpoch() < b.DaysSinceEpoch();
 }
 
-// The first day from `from` on that the rule matches (IsDueOn's rules, in
-// closed form); false when there is none.
+}  // namespace
+
 bool FirstDueDay(const RuleFields& r, const LocalDate& from, LocalDate& day) {
   switch (static_cast<DateType>(r.dateType)) {
     case DateType::OnDate:
@@ -91,60 +87,7 @@ bool FirstDueDay(const RuleFields& r, const LocalDate& from, LocalDate& day) {
   }
 }
 
-// Whether the file is missing from a folder that is there (a reader then
-// finds no rows, as the store's readers do).
-bool Absent(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0 || errno != ENOENT) return false;
-  const std::string folder = path.substr(0, path.rfind('/') == std::string::npos ? 0 : path.rfind('/'));
-  return ::stat(folder.empty() ? "." : folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::string_view CellText(sqlite3_stmt* s, int column) {
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
-  return text ? std::string_view(text, sqlite3_column_bytes(s, column)) : std::string_view();
-}
-
-// A number cell as the store reads it: the leading integer of its text.
-int CellInt(sqlite3_stmt* s, int column) {
-  if (sqlite3_column_type(s, column) == SQLITE_INTEGER) {
-    const sqlite3_int64 v = sqlite3_column_int64(s, column);
-    return static_cast<int>(std::clamp<sqlite3_int64>(v, INT32_MIN, INT32_MAX));
-  }
-  return ParseCInt(CellText(s, column));
-}
-
-// Runs one read of table Task on a read-only connection, calling row for
-// each result. An absent file or table reads as no rows.
-bool ReadTable(const std::string& path, const char* sql, const std::function<bool(sqlite3_stmt*)>& bind,
-               const std::function<void(sqlite3_stmt*)>& row, wxString& openFailure) {
-  openFailure.clear();
-  if (Absent(path)) return true;
-  SqliteDb db;
-  if (sqlite3_open_v2(path.c_str(), db.replace(), SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    openFailure = wxString::Format(KivoTr("Could not open database: %s"),
-                                   FromUtf8Lossy(db.get() ? sqlite3_errmsg(db.get()) : "out of memory"));
-    return false;
-  }
-  sqlite3_busy_timeout(db.get(), TaskStore::kBusyTimeoutMs);
-  {
-    SqliteStatement has;
-    if (sqlite3_prepare_v2(db.get(),
-                           "SELECT count(*) FROM sqlite_master WHERE type IN ('table', 'view') AND name = "
-                           "'Task' COLLATE NOCASE",
-                           -1, has.replace(), nullptr) != SQLITE_OK ||
-        sqlite3_step(has.get()) != SQLITE_ROW)
-      return false;
-    if (sqlite3_column_int(has.get(), 0) == 0) return true;
-  }
-  SqliteStatement statement;
-  if (sqlite3_prepare_v2(db.get(), sql, -1, statement.replace(), nullptr) != SQLITE_OK ||
-      (bind && !bind(statement.get())))
-    return false;
-  int rc;
-  while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) row(statement.get());
-  return rc == SQLITE_DONE;
-}
+namespace {
 
 // A LIKE pattern that finds the text anywhere, its own % and _ taken as
 // they are.
@@ -181,20 +124,22 @@ bool ManagerModel::Load(MinuteStamp now) {
   m_rows.clear();
   m_texts.clear();
   int32_t number = 0;
-  std::string date, time;
-  bool read = ReadTable(
-      m_path, "SELECT ID, DateType, TaskDate, TaskTime, Every FROM Task ORDER BY ID", nullptr,
-      [&](sqlite3_stmt* s) {
-        RuleFields r;
-        r.dateType = CellInt(s, 1);
-        r.every = CellInt(s, 4);
-        r.hasDate = ParseTaskDate(CellText(s, 2), r.date.year, r.date.month, r.date.day);
-        int hour, minute;
-        if (ParseTaskTime(CellText(s, 3), hour, minute)) r.minute = hour * 60 + minute;
-        const bool known = r.dateType >= 0 && r.dateType <= 4;
-        m_rows.push_back({CellInt(s, 0), ++number, known ? NextDueAfter(r, now) : kLater});
-      },
-      m_openFailure);
+  TableReader reader;
+  bool read = reader.Open(m_path);
+  m_openFailure = reader.OpenFailure();
+  read =
+      read && reader.Run("SELECT ID, DateType, TaskDate, TaskTime, Every FROM Task ORDER BY ID", nullptr,
+                         [&](sqlite3_stmt* s) {
+                           RuleFields r;
+                           r.dateType = CellInt(s, 1);
+                           r.every = CellInt(s, 4);
+                           r.hasDate = ParseTaskDate(CellText(s, 2), r.date.year, r.date.month, r.date.day);
+                           int hour, minute;
+                           if (ParseTaskTime(CellText(s, 3), hour, minute)) r.minute = hour * 60 + minute;
+                           const bool known = r.dateType >= 0 && r.dateType <= 4;
+                           m_rows.push_back({CellInt(s, 0), ++number, known ? NextDueAfter(r, now) : kLater});
+                           return true;
+                         });
   // The later rules need their extras: read whole, they are few.
   bool later = false;
   for (const Row& row : m_rows) later = later || row.next == kLater;
@@ -228,14 +173,18 @@ bool ManagerModel::Search(const wxString& text) {
   bool read = true;
   if (!text.empty()) {
     const std::string pattern = ContainsPattern(text);
-    wxString failure;
-    read = ReadTable(
-        m_path, "SELECT ID FROM Task WHERE TaskContent LIKE ?1 ESCAPE '\\' ORDER BY ID",
-        [&](sqlite3_stmt* s) {
-          return sqlite3_bind_text(s, 1, pattern.data(), static_cast<int>(pattern.size()), SQLITE_STATIC) ==
-                 SQLITE_OK;
-        },
-        [&](sqlite3_stmt* s) { m_matches.push_back(CellInt(s, 0)); }, failure);
+    TableReader reader;
+    read = reader.Open(m_path) &&
+           reader.Run(
+               "SELECT ID FROM Task WHERE TaskContent LIKE ?1 ESCAPE '\\' ORDER BY ID",
+               [&](sqlite3_stmt* s) {
+                 return sqlite3_bind_text(s, 1, pattern.data(), static_cast<int>(pattern.size()),
+                                          SQLITE_STATIC) == SQLITE_OK;
+               },
+               [&](sqlite3_stmt* s) {
+                 m_matches.push_back(CellInt(s, 0));
+                 return true;
+               });
     m_searching = read;
     if (!read) m_matches.clear();
   }

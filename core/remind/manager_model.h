@@ -28,6 +28,10 @@ struct RuleFields {
 
 RuleFields RuleFieldsOf(const TaskRecord& row);
 
+// The first day from `from` on that a row of the five first rules falls on
+// (IsDueOn's rules, in closed form); false when there is none.
+bool FirstDueDay(const RuleFields& rule, const LocalDate& from, LocalDate& day);
+
 // The first minute after `after` at which a row of the five first rules
 // fires, by the day rules of IsDueOn in closed form (NextDue, which takes
 // every rule, steps day by day); -1 when it never fires again.

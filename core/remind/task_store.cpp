@@ -1,6 +1,7 @@
 #include "core/remind/task_store.h"
 
 #include "core/remind/sqlite_handle.h"
+#include "core/remind/table_reader.h"
 #include "core/text.h"
 #include "core/translate.h"
 
@@ -174,16 +175,6 @@ bool BindColumns(sqlite3_stmt* s, const TaskRecord& r, int first = 0) {
          sqlite3_bind_int(s, first + 5, r.taskType) == SQLITE_OK && BindText(s, first + 6, r.taskContent);
 }
 
-// No such file in a folder that is there (a file that cannot be there is
-// left to fail as it opens).
-bool Absent(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0 || errno != ENOENT) return false;
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 enum class Access {
   Read,    // opened read-only
   Change,  // read-write; neither the file nor the table is made
@@ -222,7 +213,7 @@ struct Prepared {
 
   bool Open(const std::string& path, Access access, const char* sql,
             const std::function<bool(sqlite3_stmt*)>& bind) {
-    if (access != Access::Add && Absent(path)) {
+    if (access != Access::Add && kivo::AbsentInItsFolder(path)) {
       noTable = true;
       return true;
     }
@@ -404,7 +395,8 @@ bool TaskStore::VisitIds(const std::vector<int>& ids, const RowVisitor& visit) {
 }
 
 bool TaskStore::VisitLaterRules(const RowVisitor& visit) {
-  return Visit("select @ROW@ where Task.DateType not between 0 and 4 order by Task.ID", nullptr, visit);
+  // Two ranges of the rule index, not a scan of the table.
+  return Visit("select @ROW@ where Task.DateType > 4 or Task.DateType < 0", nullptr, visit);
 }
 
 bool TaskStore::SelectReminders(std::vector<kivo::Reminder>& reminders) {

@@ -81,7 +81,7 @@ class TaskStore {
   // The reminders of those IDs, in any order (a few thousand at a time).
   bool VisitIds(const std::vector<int>& ids, const RowVisitor& visit);
   // The reminders of rules after the first five (DateType outside 0..4), in
-  // ID order.
+  // any order.
   bool VisitLaterRules(const RowVisitor& visit);
   // For the schedule load:
   // rows whose TaskTime is a well-formed "HH:MM" later than after (an empty
