@@ -6,6 +6,7 @@
 #include "clock_fixture.h"
 #include "core/prompts.h"
 #include "core/remind/task_store.h"
+#include "core/text.h"
 
 #include <wx/msgdlg.h>
 
@@ -17,11 +18,13 @@
 #include <wx/slider.h>
 #include <wx/spinbutt.h>
 #include <wx/spinctrl.h>
+#include <wx/srchctrl.h>
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 
@@ -735,4 +738,82 @@ TEST_F(RemindDialogsTest, AWeeklyReminderForTodayIsTheNextGroup) {
   EXPECT_EQ(s.hour, at.tm_hour);
   EXPECT_EQ(s.minute, at.tm_min);
   EXPECT_EQ(s.textCount, 1);
+}
+
+// The list is virtual: a few thousand rows are all there at once, sorted by
+// their next time on a click of its heading and back by number, and the
+// search box keeps the rows whose text holds what is typed.
+TEST_F(RemindDialogsTest, TheManagerSortsByTheNextTimeAndSearchesTheTexts) {
+  {
+    // Rows 1..3000: every day at a minute that goes down as the ID goes up,
+    // so that the next time runs the other way round; each tenth says "tea".
+    TaskStore store;
+    std::vector<TaskRecord> rows;
+    for (int i = 1; i <= 3000; ++i) {
+      TaskRecord r;
+      r.dateType = 1;
+      r.taskDate = "2020-01-01";
+      r.every = 1;
+      const int minute = (3000 - i) % (24 * 60);
+      r.taskTime = wxString::Format("%.2d:%.2d", minute / 60, minute % 60);
+      r.taskContent = wxString::Format(i % 10 == 0 ? "Tea %d" : "row %d", i);
+      rows.push_back(r);
+    }
+    for (size_t i = 0; i < rows.size(); i += TaskStore::kMaxRowsPerInsert) {
+      const std::vector<TaskRecord> part(
+          rows.begin() + static_cast<long>(i),
+          rows.begin() + static_cast<long>(std::min(rows.size(), i + TaskStore::kMaxRowsPerInsert)));
+      ASSERT_TRUE(store.InsertTasks(part)) << store.LastError();
+    }
+  }
+  KivoRemindManager* m = Manager();
+  wxListCtrl* list = m->List();
+  ASSERT_EQ(list->GetItemCount(), 3000);
+  EXPECT_EQ(list->GetItemText(2999, 5), "Tea 3000");
+
+  const auto click = [&](int column) {
+    wxListEvent e(wxEVT_LIST_COL_CLICK, list->GetId());
+    e.m_col = column;
+    e.SetEventObject(list);
+    list->ProcessWindowEvent(e);
+  };
+  click(4);
+  // Next times as the clock has them, in order; ties by ID.
+  std::vector<wxString> next;
+  for (long i = 0; i < list->GetItemCount(); ++i) next.push_back(list->GetItemText(i, 4));
+  EXPECT_TRUE(std::is_sorted(next.begin(), next.end()));
+  EXPECT_EQ(next.front().length(), 16u);
+  // The row due soonest opens in the editor from its place in the list.
+  const int soonest = kivo::ParseCInt(list->GetItemText(0, 0).utf8_string());
+  int edited = 0;
+  m->runEditor = [&](KivoSetRemind& e) {
+    edited = e.TaskId();
+    return wxID_CANCEL;
+  };
+  wxListEvent activate(wxEVT_LIST_ITEM_ACTIVATED, list->GetId());
+  activate.m_itemIndex = 0;
+  activate.SetEventObject(list);
+  list->ProcessWindowEvent(activate);
+  EXPECT_EQ(edited, soonest);
+  click(1);
+  EXPECT_EQ(list->GetItemText(0, 0), "1");
+  EXPECT_EQ(list->GetItemText(2999, 1), "3000");
+
+  // Typing in the search box: the tenth rows, in either case.
+  wxSearchCtrl* search = m->SearchBox();
+  search->SetValue("tea");
+  Pump(20);
+  ASSERT_EQ(list->GetItemCount(), 300);
+  EXPECT_EQ(list->GetItemText(0, 5), "Tea 10");
+  EXPECT_EQ(list->GetItemText(0, 1), "10") << "the running number stays the row's";
+  // Deleting a found row takes it out of the found rows and the file.
+  list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  Press(m, "ID_BUTTON_DELETE");
+  EXPECT_EQ(list->GetItemCount(), 299);
+  EXPECT_EQ(list->GetItemText(0, 5), "Tea 20");
+  TaskRecord gone;
+  EXPECT_FALSE(TaskStore().SelectById(10, gone));
+  search->SetValue("");
+  Pump(20);
+  EXPECT_EQ(list->GetItemCount(), 2999);
 }
