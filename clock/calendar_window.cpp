@@ -488,15 +488,18 @@ void KivoCalendarWindow::ShowDay() {
 void KivoCalendarWindow::FitDayColumns() {
   // Room for a few reminders, and for every column of the longest.
   kivo::FitListToTexts(m_list, kColumnWidths, wxSize(-1, m_list->GetCharHeight() * 4), kMeasuredRows);
+  m_fittedContent = m_list->GetColumnWidth(kContent);
   FillDayList();
 }
 
 void KivoCalendarWindow::FillDayList() {
   // The reminder's text takes what the list has left beside the room of a
-  // scroll bar, so that the columns never ask for a wider list.
+  // scroll bar, so that the columns never ask for a wider list; a list
+  // made narrower takes it back to the width its texts need.
   const int rest = m_list->GetClientSize().x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_list) -
                    m_list->GetColumnWidth(kTime);
-  if (rest > m_list->GetColumnWidth(kContent)) m_list->SetColumnWidth(kContent, rest);
+  const int width = std::max(rest, m_fittedContent);
+  if (width != m_list->GetColumnWidth(kContent)) m_list->SetColumnWidth(kContent, width);
 }
 
 void KivoCalendarWindow::FitToContent() {

@@ -115,6 +115,7 @@ class KivoCalendarWindow : public wxFrame {
   kivo::LocalDate m_today;
   std::vector<kivo::DayReminder> m_day;
   std::string m_readStamp;
+  int m_fittedContent = 0;  // the width the day's texts need
 
   wxStaticText* m_title = nullptr;
   KivoMonthGrid* m_grid = nullptr;

@@ -12,6 +12,7 @@
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/choicebk.h>
 #include <wx/datectrl.h>
 #include <wx/listctrl.h>
@@ -200,9 +201,12 @@ TEST_F(RemindDialogsTest, TheNewEditorStartsAtTheClocksNextWholeHourWithEveryCon
   EXPECT_EQ(Find<wxDatePickerCtrl>(e, "ID_DATEPICKERCTRL1")->GetValue().GetDay(), now.tm_mday);
 
   auto* book = Find<wxChoicebook>(e, "ID_CHOICEBOOK_DATETYPE");
-  ASSERT_EQ(book->GetPageCount(), 5u);
-  const wchar_t* pages[] = {L"指定", L"按天", L"按周", L"按月", L"按年"};
-  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(book->GetPageText(i), wxString(pages[i])) << i;
+  // The five first rules, then the later ones, each on the page of its
+  // DateType.
+  ASSERT_EQ(book->GetPageCount(), 10u);
+  const wchar_t* pages[] = {L"指定",     L"按天",     L"按周",   L"按月", L"按年",
+                            L"农历每年", L"农历每月", L"按几周", L"月末", L"按第几个"};
+  for (size_t i = 0; i < 10; ++i) EXPECT_EQ(book->GetPageText(i), wxString(pages[i])) << i;
   EXPECT_EQ(book->GetSelection(), 0);
 
   const struct {
@@ -816,4 +820,58 @@ TEST_F(RemindDialogsTest, TheManagerSortsByTheNextTimeAndSearchesTheTexts) {
   search->SetValue("");
   Pump(20);
   EXPECT_EQ(list->GetItemCount(), 2999);
+}
+
+// A lunar birthday set once in the real dialog: the chooser lists the
+// chosen year's leap month, the row keeps the lunar date and the notice,
+// and it opens again as it was saved.
+TEST_F(RemindDialogsTest, ALunarBirthdayWithANoticeIsSavedAndOpensAgain) {
+  KivoSetRemind* e = Editor(0);
+  Find<wxChoicebook>(e, "ID_CHOICEBOOK_DATETYPE")->SetSelection(5);
+  auto* year = Find<wxSpinCtrl>(e, "ID_SPINCTRL_LUNAR_YEAR");
+  auto* month = Find<wxChoice>(e, "ID_CHOICE_LUNAR_MONTH");
+  const auto changeYear = [&](int y) {
+    year->SetValue(y);
+    wxSpinEvent ev(wxEVT_SPINCTRL, year->GetId());
+    ev.SetEventObject(year);
+    ev.SetPosition(y);
+    year->ProcessWindowEvent(ev);
+  };
+  changeYear(2023);
+  ASSERT_EQ(month->GetCount(), 13u);
+  EXPECT_EQ(month->GetString(2), wxString::FromUTF8("闰二月"));
+  month->SetSelection(2);
+  // A year without that leap month falls back to the ordinary month.
+  changeYear(2024);
+  EXPECT_EQ(month->GetCount(), 12u);
+  EXPECT_EQ(month->GetStringSelection(), wxString::FromUTF8("二月"));
+  month->SetSelection(2);  // 三月
+  auto* day = Find<wxChoice>(e, "ID_CHOICE_LUNAR_DAY");
+  ASSERT_EQ(day->GetCount(), 30u);
+  EXPECT_EQ(day->GetString(0), wxString::FromUTF8("初一"));
+  EXPECT_EQ(day->GetString(29), wxString::FromUTF8("三十"));
+  day->SetSelection(7);  // 初八
+  Find<wxSpinCtrl>(e, "ID_SPINCTRL_NOTICE")->SetValue(1);
+  Find<wxChoice>(e, "ID_CHOICE_NOTICE_UNIT")->SetSelection(2);
+  Type(e, "ID_TEXTCTRL_HOUR", "9");
+  Type(e, "ID_TEXTCTRL_MINUTE", "0");
+  Type(e, "ID_TEXTCTRL3", wxString::FromUTF8("妈妈的生日"));
+  Press(e, "wxID_OK");
+  ASSERT_EQ(e->GetReturnCode(), wxID_OK) << (prompts.messages.empty() ? wxString() : prompts.messages.back());
+
+  kivo::Reminder saved;
+  ASSERT_TRUE(TaskStore().SelectReminderById(1, saved));
+  EXPECT_EQ(saved.row.dateType, 5);
+  EXPECT_EQ(saved.row.taskDate, "2024-3-8");
+  EXPECT_EQ(saved.row.taskTime, "09:00");
+  EXPECT_FALSE(saved.extras.leapMonth);
+  EXPECT_EQ(saved.extras.advanceMinutes, 24 * 60);
+  EXPECT_TRUE(saved.extras.atTime);
+
+  KivoSetRemind* again = Editor(1);
+  EXPECT_EQ(Find<wxChoicebook>(again, "ID_CHOICEBOOK_DATETYPE")->GetSelection(), 5);
+  EXPECT_EQ(Find<wxChoice>(again, "ID_CHOICE_LUNAR_MONTH")->GetStringSelection(), wxString::FromUTF8("三月"));
+  EXPECT_EQ(Find<wxChoice>(again, "ID_CHOICE_LUNAR_DAY")->GetStringSelection(), wxString::FromUTF8("初八"));
+  EXPECT_EQ(Find<wxSpinCtrl>(again, "ID_SPINCTRL_NOTICE")->GetValue(), 1);
+  EXPECT_EQ(Find<wxChoice>(again, "ID_CHOICE_NOTICE_UNIT")->GetSelection(), 2);
 }
