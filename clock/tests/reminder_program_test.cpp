@@ -132,6 +132,31 @@ TEST_F(ReminderProgramTest, AGroupFiresOnItsMinuteAndTheNextOneFollows) {
   EXPECT_TRUE(clock->Running());
 }
 
+// 妈妈的生日 on 农历三月初八 (2027-04-14) with a day's notice: the day before,
+// at its time, the pop-up says when it is due. A program's notice lists the
+// program without starting it; it starts at its own minute, once.
+TEST_F(ReminderProgramTest, ANoticeSaysWhenItIsDueAndStartsNoProgram) {
+  const std::string marker = home / "program-ran";
+  WriteFile(home / "touch.sh", "#!/bin/sh\necho ran >> " + marker + "\n");
+  fs::permissions(home / "touch.sh", fs::perms::owner_all);
+  kivo::Reminder birthday{Row(5, "2027-3-8", "09:00", 0, 0, wxS("妈妈的生日")), {}};
+  birthday.extras.advanceMinutes = 24 * 60;
+  kivo::Reminder program{
+      Row(1, "2027-01-01", "09:01", 1, 1, "\"" + wxString::FromUTF8(home / "touch.sh") + "\""), {}};
+  program.extras.advanceMinutes = 1;
+  TaskStore store(work / "Task.dat");
+  ASSERT_TRUE(store.InsertReminder(birthday) && store.InsertReminder(program)) << store.LastError();
+  auto clock = StartAt(WithStandIns(), "2027-04-13 08:59:56");
+  ASSERT_TRUE(WaitFor([&] { return FileExists(home / "tip-block-0"); }, 20000)) << "no notice";
+  EXPECT_EQ(BlockText(ReadFile(home / "tip-block-0")),
+            wxS("1、妈妈的生日 (到期: 4月14日 09:00)\n2、运行 \"") + wxString::FromUTF8(home / "touch.sh") +
+                wxS("\" (到期: 4月13日 09:01)\n(提醒时间: 09:00)"));
+  ASSERT_TRUE(WaitFor([&] { return FileExists(marker); }, 70000)) << "the program did not run at its time";
+  EXPECT_TRUE(StateSays("done=2027-04-13 09:01 2"));
+  EXPECT_EQ(ReadFile(marker), "ran\n") << "the notice started the program";
+  EXPECT_FALSE(FileExists(home / "tip-block-1")) << "a pop-up without a text";
+}
+
 TEST_F(ReminderProgramTest, RemindersKeepFiringAcrossMidnight) {
   AddRows({Row(1, "2024-01-01", "00:00", 1, 0, wxS("新的一天")),
            Row(1, "2024-01-01", "23:59", 1, 0, wxS("睡觉"))});

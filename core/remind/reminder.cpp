@@ -5,6 +5,7 @@
 #include "core/lunar_table.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace kivo {
 
@@ -109,32 +110,35 @@ bool Matches(const Parsed& p, const LocalDate& day) {
   }
 }
 
+// No day.
+constexpr long long kNone = LLONG_MIN;
+
 // The first day from `from` on (days since the epoch) that the rule of the
-// DateType matches, up to `through`; -1 when none.
+// DateType matches, up to `through`; kNone when none.
 long long NextMatch(const Parsed& p, long long from, long long through) {
-  if (from > through) return -1;
+  if (from > through) return kNone;
   switch (p.type) {
     case DateType::OnDate: {
-      if (!p.hasDate || !p.date.IsValid()) return -1;
+      if (!p.hasDate || !p.date.IsValid()) return kNone;
       const long long d = p.date.DaysSinceEpoch();
-      return d >= from && d <= through ? d : -1;
+      return d >= from && d <= through ? d : kNone;
     }
     case DateType::EveryNDays: {
       if (p.every == 1) return from;
-      if (p.every < 1 || !ValidStart(p)) return -1;
+      if (p.every < 1 || !ValidStart(p)) return kNone;
       const long long start = p.date.DaysSinceEpoch();
       const long long d = from <= start ? start : start + (from - start + p.every - 1) / p.every * p.every;
-      return d <= through ? d : -1;
+      return d <= through ? d : kNone;
     }
     case DateType::LunarYearly:
     case DateType::LunarMonthly: {
       // Month by month of the lunar calendar.
       const bool yearly = p.type == DateType::LunarYearly;
       const int day = yearly ? p.date.day : p.every;
-      if (day < 1 || day > 30 || (yearly && !p.hasDate)) return -1;
+      if (day < 1 || day > 30 || (yearly && !p.hasDate)) return kNone;
       for (int year = std::max(DateOfDays(from).year - 1, lunar_table::kFirstYear); year <= kLunarLastYear;
            ++year) {
-        if (DaysFromCivil(year, 1, 1) > through) return -1;
+        if (DaysFromCivil(year, 1, 1) > through) return kNone;
         const int leap = LunarLeapMonth(year);
         for (int i = 0; i < (leap ? 13 : 12); ++i) {
           const bool isLeap = leap != 0 && i == leap;
@@ -144,14 +148,14 @@ long long NextMatch(const Parsed& p, long long from, long long through) {
               SolarOfLunar(year, month, isLeap, LunarDayIn(day, LunarMonthDays(year, month, isLeap)));
           if (!at) continue;
           const long long d = at->DaysSinceEpoch();
-          if (d > through) return -1;
+          if (d > through) return kNone;
           if (d >= from) return d;
         }
       }
-      return -1;
+      return kNone;
     }
     case DateType::WeeksOnDays:
-      if (!ValidStart(p) || p.every <= 0) return -1;
+      if (!ValidStart(p) || p.every <= 0) return kNone;
       from = std::max(from, p.date.DaysSinceEpoch());
       break;
     default:
@@ -172,7 +176,7 @@ long long NextMatch(const Parsed& p, long long from, long long through) {
     }
     if (Matches(p, DateOfDays(d))) return d;
   }
-  return -1;
+  return kNone;
 }
 
 constexpr long long kNoEnd = 1LL << 40;
@@ -201,7 +205,7 @@ Parsed Parse(const TaskRecord& row, const RuleExtras& extras) {
   long long d = countFrom - 1;
   for (int n = 0; n < extras.count; ++n) {
     d = NextMatch(p, d + 1, p.last);
-    if (d < 0) return p;  // fewer occurrences than the count
+    if (d == kNone) return p;  // fewer occurrences than the count
   }
   p.last = d;
   return p;
@@ -273,7 +277,7 @@ std::optional<MinuteStamp> NextDue(const Reminder& reminder, MinuteStamp after) 
   long long from = afterDay.DaysSinceEpoch() + (MinuteOfDay(after) >= at ? 1 : 0);
   from = std::max(from, p.first);
   const long long d = NextMatch(p, from, p.last);
-  if (d < 0) return std::nullopt;
+  if (d == kNone) return std::nullopt;
   return d * kMinutesPerDay + at;
 }
 

@@ -91,8 +91,8 @@ struct Firing {
   MinuteStamp dueAt = 0;
   bool IsNotice() const { return at != dueAt; }
 };
-// The first pop-up after the minute after, notices included, the earlier
-// first (a notice comes before its occurrence).
+// The first pop-up after the minute after, notices included; where a
+// notice and an occurrence share a minute, the occurrence.
 std::optional<Firing> NextFiring(const Reminder& reminder, MinuteStamp after);
 
 // The lunar calendar as the rules read it (core/lunar.h's data).

@@ -45,9 +45,10 @@ constexpr char kRuleSchema[] =
 
 // Every read gives the rule's columns first, then the row's: a table Task
 // with more columns than seven still reads by position.
-constexpr int kRuleColumns = 8;
+constexpr int kRuleColumns = 9;
 constexpr char kRowColumns[] =
-    "r.Interval, r.StartDate, r.EndDate, r.Count, r.AdvanceMinutes, r.AtTime, r.LeapMonth, r.Nth, Task.*";
+    "r.ID, r.Interval, r.StartDate, r.EndDate, r.Count, r.AdvanceMinutes, r.AtTime, r.LeapMonth, r.Nth, "
+    "Task.*";
 // What stands for TaskRule in a file without it: no rows.
 constexpr char kNoRules[] =
     "(SELECT NULL AS ID, NULL AS Interval, NULL AS StartDate, NULL AS EndDate, NULL AS Count, "
@@ -106,14 +107,14 @@ kivo::Reminder ReadReminder(sqlite3_stmt* s) {
   if (r.dateType <= static_cast<int>(DateType::Yearly) || sqlite3_column_type(s, 0) == SQLITE_NULL)
     return reminder;
   kivo::RuleExtras& x = reminder.extras;
-  x.interval = std::max(kivo::ParseCInt(CellText(s, 0)), 1);
-  x.startDate = CellDate(s, 1);
-  x.endDate = CellDate(s, 2);
-  x.count = std::max(kivo::ParseCInt(CellText(s, 3)), 0);
-  x.advanceMinutes = std::max(kivo::ParseCInt(CellText(s, 4)), 0);
-  x.atTime = sqlite3_column_type(s, 5) == SQLITE_NULL || kivo::ParseCInt(CellText(s, 5)) != 0;
-  x.leapMonth = kivo::ParseCInt(CellText(s, 6)) != 0;
-  x.nth = kivo::ParseCInt(CellText(s, 7));
+  x.interval = std::max(kivo::ParseCInt(CellText(s, 1)), 1);
+  x.startDate = CellDate(s, 2);
+  x.endDate = CellDate(s, 3);
+  x.count = std::max(kivo::ParseCInt(CellText(s, 4)), 0);
+  x.advanceMinutes = std::max(kivo::ParseCInt(CellText(s, 5)), 0);
+  x.atTime = sqlite3_column_type(s, 6) == SQLITE_NULL || kivo::ParseCInt(CellText(s, 6)) != 0;
+  x.leapMonth = kivo::ParseCInt(CellText(s, 7)) != 0;
+  x.nth = kivo::ParseCInt(CellText(s, 8));
   return reminder;
 }
 
@@ -243,8 +244,13 @@ struct Prepared {
     } else if (access == Access::Add && OursBefore()) {
       if (sqlite3_exec(db.get(), kRuleIndex, nullptr, nullptr, nullptr) != SQLITE_OK) return Fail();
     }
-    if (sqlite3_prepare_v2(db.get(), RowSql(sql, hasRules).c_str(), -1, statement.replace(), nullptr) !=
-            SQLITE_OK ||
+    // A TaskRule of other columns, made by someone else, holds no extras of
+    // ours: the rows are read without.
+    if (hasRules && sqlite3_prepare_v2(db.get(), RowSql(sql, true).c_str(), -1, statement.replace(),
+                                       nullptr) != SQLITE_OK)
+      hasRules = false;
+    if ((!hasRules && sqlite3_prepare_v2(db.get(), RowSql(sql, false).c_str(), -1, statement.replace(),
+                                         nullptr) != SQLITE_OK) ||
         (bind && !bind(statement.get())))
       return Fail();
     return true;
