@@ -8,6 +8,7 @@
 #include "core/text.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -52,22 +53,27 @@ bool ArgumentText(const char* arg, wxString& text) {
 int Help() {
   wxString forms;
   for (const wxString& example : RuleWordExamples()) forms += wxS("      ") + example + wxS("\n");
-  Print(stdout, wxS("用法：\n"
-                    "  KivoClock\n"
-                    "      启动时钟。\n"
-                    "  KivoClock --agenda 开始日期 结束日期\n"
-                    "      列出工作文件夹中 Task.dat 的提醒在这些天里（两端都算，日期写作 YYYY-MM-DD）\n"
-                    "      的每一次，按时间先后，一次一行：\n"
-                    "      YYYY-MM-DD HH:MM<制表符>ID<制表符>提醒文字的第一行\n"
-                    "  KivoClock --add 规则 时间 文字\n"
-                    "      在 Task.dat 中添加一条文字提醒，输出它的 ID。时间写作 HH:MM；\n"
-                    "      规则照提醒管理的写法，例如：\n") +
-                    forms +
-                    wxS("  KivoClock --help\n"
-                        "      显示本说明。\n"
-                        "这些命令不需要显示器，也不打扰正在运行的时钟：时钟会读到添加的提醒。\n"
-                        "日期、规则、时间或文字有误时，在标准错误上说明原因，什么也不写入，退出码为 2；\n"
-                        "Task.dat 无法读写时退出码为 1。\n"));
+  Print(stdout,
+        wxS("用法：\n"
+            "  KivoClock\n"
+            "      启动时钟。\n"
+            "  KivoClock --agenda 开始日期 结束日期\n"
+            "      列出工作文件夹中 Task.dat 的提醒在这些天里（两端都算，日期写作 YYYY-MM-DD）\n"
+            "      的每一次，按时间先后，一次一行：\n"
+            "      YYYY-MM-DD HH:MM<制表符>ID<制表符>提醒文字的第一行\n"
+            "  KivoClock --add 规则 时间 文字\n"
+            "      在 Task.dat 中添加一条文字提醒，输出它的 ID。时间写作 HH:MM；\n"
+            "      规则照提醒管理的写法，例如：\n") +
+            forms +
+            wxS("      重复的规则后面可以接（空格隔开）：从2027-01-05起（第一天；每几天、每几周从这天数起，\n"
+                "      不写就是今天）、至2027-12-31（最后一天）、共10次；任何规则都可以接\n"
+                "      提前15分钟、提前2小时、提前1天（先提前提醒，到时再提醒）或只提前1天。\n"
+                "      提前提醒在列表中另占一行，在它自己的时间，文字后面是“ (到期: YYYY-MM-DD HH:MM)”。\n"
+                "  KivoClock --help\n"
+                "      显示本说明。\n"
+                "这些命令不需要显示器，也不打扰正在运行的时钟：时钟会读到添加的提醒。\n"
+                "日期、规则、时间或文字有误时，在标准错误上说明原因，什么也不写入，退出码为 2；\n"
+                "Task.dat 无法读写时退出码为 1。\n"));
   return 0;
 }
 
@@ -119,8 +125,15 @@ int Agenda(const char* fromArg, const char* toArg) {
     return Refuse(wxString::Format(wxS("结束日期 %s 早于开始日期 %s。"), toText, fromText));
 
   TaskStore store(kTaskFile);
+  // Each with only the line it is listed with: a file of long texts or many
+  // rows need not be held whole.
   std::vector<Reminder> reminders;
-  if (!store.SelectReminders(reminders)) return StoreFailed(wxS("无法读取 Task.dat："), store);
+  const bool read = store.VisitById(INT_MIN, [&](const Reminder& r) {
+    reminders.push_back(r);
+    reminders.back().row.taskContent = FirstLine(r.row);
+    return true;
+  });
+  if (!read) return StoreFailed(wxS("无法读取 Task.dat："), store);
 
   // A month at a time, so that a long span needs no more memory than one.
   constexpr MinuteStamp kChunk = 31 * kMinutesPerDay;
@@ -132,8 +145,9 @@ int Agenda(const char* fromArg, const char* toArg) {
     for (size_t i = 0; i < reminders.size(); ++i) PopUpsOf(reminders[i], i, first, last, shown);
     std::sort(shown.begin(), shown.end());
     for (const Shown& s : shown) {
-      wxString text = FirstLine(reminders[s.reminder].row);
-      if (s.notice) text += wxString::Format(wxS("（提前提醒：%s 到期）"), StampText(s.dueAt));
+      wxString text = reminders[s.reminder].row.taskContent;
+      // As the pop-up says it, with the whole date.
+      if (s.notice) text += wxString::Format(wxS(" (到期: %s)"), StampText(s.dueAt));
       Print(stdout, StampText(s.at) + wxString::Format("\t%d\t", s.id) + text + wxS("\n"));
     }
   }

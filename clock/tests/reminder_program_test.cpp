@@ -441,6 +441,21 @@ TEST_F(ReminderProgramTest, RowsWrittenByOtherProgramsFireOnTheNextMinute) {
   EXPECT_FALSE(TipStarted(3));
 }
 
+// KivoClock --add while the clock runs: it neither meets the clock's lock
+// nor asks it to show, and the row (a lunar day: 7 March 2024 is 正月廿七)
+// fires on the next minute.
+TEST_F(ReminderProgramTest, ARowAddedFromTheCommandLineFiresInTheRunningClock) {
+  auto clock = StartOnWallTime(WithStandIns(), At(13, 59, 20));
+  ASSERT_TRUE(WaitFor([&] { return Answer("1124 1126") == "OK\n"; }, 20000));
+  ChildProcess add(ProgramPath("KivoClock"), {"--add", "农历每月 廿七", "14:00", "命令行加的\n第二行"},
+                   work.path(), {{"HOME", home.path()}, {"XDG_RUNTIME_DIR", home / "run"}});
+  ASSERT_EQ(add.Wait(20000), 0);
+  SetWallTime(At(13, 59, 58));
+  ASSERT_TRUE(WaitFor([&] { return TipStarted(0); }, 10000)) << "the added row did not fire";
+  EXPECT_EQ(BlockText(TipBlock(0)), wxS("命令行加的\n第二行\n(提醒时间: 14:00)"));
+  EXPECT_TRUE(clock->Running());
+}
+
 // A pop-up program that cannot start: the texts come in a desktop notice,
 // which says why.
 TEST_F(ReminderProgramTest, APopUpThatCannotStartIsShownInANotice) {

@@ -42,6 +42,9 @@ namespace kivo {
 // days, a weekly rule without a weekday, day 32 of the month, an unreadable
 // date).
 wxString FormatRuleWords(const Reminder& reminder);
+// The row alone, without its extras: right only for the five first rules
+// (DateType 0..4), which have none; a later rule's leap month, n-th
+// weekday, interval, end or notice are in the extras.
 wxString FormatRuleWords(const TaskRecord& row);
 
 // Sets the rule of reminder from words: the columns DateType, TaskDate and
