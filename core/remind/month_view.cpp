@@ -248,7 +248,9 @@ class MonthQuery {
             if (m.month >= 10 && m.year >= 1000) break;
           }
         }
-        return ok;
+        // And the dates written oddly, with a blank, a sign or a zero in
+        // front (all that sorts before "1"), read as the clock reads them.
+        return ok && Rows(type, everyValue, false, " AND TaskDate >= ?3 AND TaskDate < ?4", "", "1", check);
       }
       case DateType::EveryNDays:
         if (every == 1) return alike([](const LocalDate&) { return true; });

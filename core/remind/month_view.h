@@ -86,9 +86,8 @@ struct MonthReminders {
 // probe per weekday mask or day of the month, the rows of each interval
 // and of the yearly rules), and a mark once found is not looked for again;
 // the later rules and the rows whose time is not written "HH:MM" are read
-// whole. Rows with odd dates (not "yyyy-mm-dd" or "y-m-d", such as
-// " 2027-1-5") are not found. A file without the index (a table made by
-// someone else) is read row by row, as below. False when the file cannot
+// whole. A file without the index (a table made by someone else) is read
+// row by row, as below. False when the file cannot
 // be read; *openFailure as LoadDueBatch's.
 bool ReadMonthReminders(const std::string& path, const LocalDate& first, int days, const LocalDate& selected,
                         MonthReminders& out, wxString* openFailure = nullptr);

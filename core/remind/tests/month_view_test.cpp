@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <map>
 
 using namespace kivo;
@@ -280,7 +281,10 @@ void FillEveryRule(const std::string& file) {
   Exec(file,
        "INSERT INTO Task VALUES(NULL, 3, '', '11:00', '14x', 0, 'monthly 14 as text');"
        "INSERT INTO Task VALUES(NULL, 2, '', '11:00', NULL, 0, 'weekly null');"
-       "INSERT INTO Task VALUES(NULL, 1, '2027-02-03', '11:11', '1', 0, 'daily as text');");
+       "INSERT INTO Task VALUES(NULL, 1, '2027-02-03', '11:11', '1', 0, 'daily as text');"
+       // One-day dates written oddly, read as the clock reads them.
+       "INSERT INTO Task VALUES(NULL, 0, ' +02027-2-17', '09:00', 0, 0, 'written oddly');"
+       "INSERT INTO Task VALUES(NULL, 0, '2027-02-18 and more', '09:00', 0, 0, 'with a tail');");
 }
 
 }  // namespace
@@ -310,6 +314,14 @@ TEST(MonthViewTest, TheMonthReadByRuleIsTheMonthReadRowByRow) {
   // Sunday the 14th: not the weekly rule of Monday and Saturday.
   EXPECT_EQ(DayList(m), (std::vector<std::string>{"360 9 daily without a date", "540 1 padded",
                                                   "660 20 monthly 14 as text", "671 22 daily as text"}));
+  // The one-day rows written oddly come on their days.
+  for (const auto& [day, expected] : std::vector<std::pair<LocalDate, std::string>>{
+           {{2027, 2, 17}, "540 23 written oddly"}, {{2027, 2, 18}, "540 24 with a tail"}}) {
+    SCOPED_TRACE(expected);
+    ASSERT_TRUE(ReadMonthReminders(file, {2027, 2, 1}, 42, day, m));
+    const auto list = DayList(m);
+    EXPECT_NE(std::find(list.begin(), list.end(), expected), list.end());
+  }
   ASSERT_TRUE(ReadMonthReminders(file, {2027, 2, 1}, 42, {2027, 3, 9}, m));
   EXPECT_EQ(DayList(m),
             (std::vector<std::string>{"360 9 daily without a date", "480 18 lunar", "671 22 daily as text"}));
