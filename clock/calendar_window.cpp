@@ -20,6 +20,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
@@ -75,7 +77,29 @@ bool DarkTheme(const wxColour& ground) {
 constexpr int kGap = 2;  // between cells, device-independent pixels
 
 enum Column { kTime, kContent };
+// The columns fit the texts of this many reminders of the day.
+constexpr long kMeasuredRows = 200;
 const std::vector<int> kColumnWidths = {60, 240};
+
+// The day's reminders, drawn from the window's list of them: a day may have
+// thousands.
+class DayReminderList : public wxListCtrl {
+ public:
+  DayReminderList(wxWindow* parent, const std::vector<kivo::DayReminder>& day)
+      : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                   wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL | wxLC_HRULES, wxDefaultValidator,
+                   wxS("ID_LISTCTRL_DAY")),
+        m_day(day) {}
+
+  wxString OnGetItemText(long item, long column) const override {
+    if (item < 0 || static_cast<size_t>(item) >= m_day.size()) return wxString();
+    const kivo::DayReminder& r = m_day[item];
+    return column == kTime ? kivo::FormatTaskTime(r.minute / 60, r.minute % 60) : kivo::ContentText(r.row);
+  }
+
+ private:
+  const std::vector<kivo::DayReminder>& m_day;
+};
 
 }  // namespace
 
@@ -301,9 +325,7 @@ KivoCalendarWindow::KivoCalendarWindow(wxWindow* parent, ReminderHost& clock)
   m_dayText->SetFont(m_dayText->GetFont().Bold());
   m_lunarText = new wxStaticText(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
                                  wxS("ID_STATICTEXT_LUNAR"));
-  m_list =
-      new wxListCtrl(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                     wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES, wxDefaultValidator, wxS("ID_LISTCTRL_DAY"));
+  m_list = new DayReminderList(panel, m_day);
   m_list->AppendColumn(KivoTr("时间"), wxLIST_FORMAT_LEFT, kColumnWidths[kTime]);
   m_list->AppendColumn(KivoTr("提醒内容"), wxLIST_FORMAT_LEFT, kColumnWidths[kContent]);
   wxButton* add = button(KivoTr("添加提醒..."), "ID_BUTTON_ADD");
@@ -363,7 +385,7 @@ KivoCalendarWindow::KivoCalendarWindow(wxWindow* parent, ReminderHost& clock)
   // Coming back to the window shows what changed meanwhile (the manager, the
   // editor or another program may have written the file).
   Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
-    if (event.GetActive()) Select(m_selected);
+    if (event.GetActive() && FileStamp() != m_readStamp) Select(m_selected);
     event.Skip();
   });
   m_minute.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnMinute(); });
@@ -427,13 +449,24 @@ void KivoCalendarWindow::TurnMonths(int months) {
   if (day.year >= 1 && day.year <= 9999) Select(day);
 }
 
+std::string KivoCalendarWindow::FileStamp() {
+  struct stat st;
+  if (::stat("Task.dat", &st) != 0) return std::string();
+  return std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+         std::to_string(st.st_mtim.tv_nsec) + " " + std::to_string(st.st_ino);
+}
+
 void KivoCalendarWindow::Reload() {
-  TaskStore store;
-  m_rows.clear();
+  m_readStamp = FileStamp();
+  kivo::MonthReminders month;
+  const kivo::LocalDate first = kivo::FirstDayOfGrid(m_selected.year, m_selected.month, m_firstWeekday);
   // A file that cannot be read shows no marks; the clock tells the user.
-  if (!store.SelectAllByTime(m_rows)) m_rows.clear();
-  m_grid->SetGrid(kivo::BuildMonthGrid(m_selected.year, m_selected.month, m_firstWeekday, m_today, m_rows),
-                  m_selected);
+  if (!kivo::ReadMonthReminders("Task.dat", first, kivo::MonthGrid::kRows * 7, m_selected, month))
+    month = kivo::MonthReminders();
+  m_day = std::move(month.day);
+  m_grid->SetGrid(
+      kivo::BuildMarkedMonthGrid(m_selected.year, m_selected.month, m_firstWeekday, m_today, month.due),
+      m_selected);
   m_title->SetLabel(wxString::Format(KivoTr("%1$d年%2$s"), m_selected.year, MonthName(m_selected.month)));
   ShowDay();
 }
@@ -445,13 +478,8 @@ void KivoCalendarWindow::ShowDay() {
   const wxString lunar = LunarLine(d);
   m_lunarText->SetLabel(lunar.empty() ? wxString() : KivoTr("农历") + wxS(" ") + lunar);
 
-  m_day = kivo::RemindersOn(m_rows, d);
-  m_list->DeleteAllItems();
-  long k = 0;
-  for (const kivo::DayReminder& r : m_day) {
-    const long item = m_list->InsertItem(k++, kivo::FormatTaskTime(r.minute / 60, r.minute % 60));
-    m_list->SetItem(item, kContent, kivo::ContentText(r.row));
-  }
+  m_list->SetItemCount(static_cast<long>(m_day.size()));
+  m_list->Refresh();
   FitDayColumns();
   // A longer date or lunar line may need more room.
   if (IsShown()) FitToContent();
@@ -459,16 +487,19 @@ void KivoCalendarWindow::ShowDay() {
 
 void KivoCalendarWindow::FitDayColumns() {
   // Room for a few reminders, and for every column of the longest.
-  kivo::FitListToTexts(m_list, kColumnWidths, wxSize(-1, m_list->GetCharHeight() * 4));
+  kivo::FitListToTexts(m_list, kColumnWidths, wxSize(-1, m_list->GetCharHeight() * 4), kMeasuredRows);
+  m_fittedContent = m_list->GetColumnWidth(kContent);
   FillDayList();
 }
 
 void KivoCalendarWindow::FillDayList() {
   // The reminder's text takes what the list has left beside the room of a
-  // scroll bar, so that the columns never ask for a wider list.
+  // scroll bar, so that the columns never ask for a wider list; a list
+  // made narrower takes it back to the width its texts need.
   const int rest = m_list->GetClientSize().x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_list) -
                    m_list->GetColumnWidth(kTime);
-  if (rest > m_list->GetColumnWidth(kContent)) m_list->SetColumnWidth(kContent, rest);
+  const int width = std::max(rest, m_fittedContent);
+  if (width != m_list->GetColumnWidth(kContent)) m_list->SetColumnWidth(kContent, width);
 }
 
 void KivoCalendarWindow::FitToContent() {

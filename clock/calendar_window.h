@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class KivoSetRemind;
@@ -72,8 +73,8 @@ class KivoCalendarWindow : public wxFrame {
   // month when made and raised either way.
   static KivoCalendarWindow* Open(wxWindow* parent, ReminderHost& clock);
 
-  // Shows the month of the day with the day selected; the reminders are
-  // read again.
+  // Shows the month of the day with the day selected; the month's marks and
+  // the day's reminders are read again.
   void Select(kivo::LocalDate day);
   void ShowToday();
   // Opens the editor for a new reminder on the day, or for a stored one.
@@ -91,6 +92,9 @@ class KivoCalendarWindow : public wxFrame {
 
  private:
   kivo::LocalDate ClockToday() const;
+  // What tells whether "Task.dat" changed since it was read: its size, time
+  // and file (empty when it is not there).
+  static std::string FileStamp();
   void Reload();
   // Lays the window out for what its controls ask for now, growing it when
   // they need more room than it has.
@@ -109,8 +113,9 @@ class KivoCalendarWindow : public wxFrame {
   int m_firstWeekday = 0;
   kivo::LocalDate m_selected;
   kivo::LocalDate m_today;
-  std::vector<TaskRecord> m_rows;
   std::vector<kivo::DayReminder> m_day;
+  std::string m_readStamp;
+  int m_fittedContent = 0;  // the width the day's texts need
 
   wxStaticText* m_title = nullptr;
   KivoMonthGrid* m_grid = nullptr;

@@ -15,8 +15,10 @@ namespace kivo {
 // Widens each column to its heading and its widest cell, never below the
 // width given for it and, for long free texts, never beyond mostWidth (the
 // list ellipsizes what is longer); a column given 0 stays hidden. Returns
-// the width of all columns together.
-inline int FitColumns(wxListCtrl* list, const std::vector<int>& leastWidths, int mostWidth = 480) {
+// the width of all columns together. Only the first `rows` rows are measured
+// when given (-1: all).
+inline int FitColumns(wxListCtrl* list, const std::vector<int>& leastWidths, int mostWidth = 480,
+                      long rows = -1) {
   // The list keeps a few pixels clear beside a cell's text, the heading a
   // few more.
   constexpr int kPadding = 16;
@@ -28,7 +30,8 @@ inline int FitColumns(wxListCtrl* list, const std::vector<int>& leastWidths, int
       heading.SetMask(wxLIST_MASK_TEXT);
       list->GetColumn(c, heading);
       width = std::max(width, list->GetTextExtent(heading.GetText()).x + kPadding);
-      for (long row = 0; row < list->GetItemCount(); ++row)
+      const long measured = rows < 0 ? list->GetItemCount() : std::min<long>(rows, list->GetItemCount());
+      for (long row = 0; row < measured; ++row)
         width = std::max(width, list->GetTextExtent(list->GetItemText(row, c)).x + kPadding);
       width = std::max(leastWidths[c], std::min(width, mostWidth));
     }
@@ -40,8 +43,9 @@ inline int FitColumns(wxListCtrl* list, const std::vector<int>& leastWidths, int
 
 // FitColumns, then the list at least as wide as all its columns beside the
 // vertical scroll bar, and at least the size given.
-inline void FitListToTexts(wxListCtrl* list, const std::vector<int>& leastWidths, const wxSize& leastSize) {
-  const int columns = FitColumns(list, leastWidths);
+inline void FitListToTexts(wxListCtrl* list, const std::vector<int>& leastWidths, const wxSize& leastSize,
+                           long rows = -1) {
+  const int columns = FitColumns(list, leastWidths, 480, rows);
   const int frame = std::max(list->GetSize().x - list->GetClientSize().x, 4);
   const int width = columns + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list) + frame;
   SizeAtLeast(list, std::max(leastSize.x, width), leastSize.y);

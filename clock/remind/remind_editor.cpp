@@ -1,12 +1,14 @@
 #include "clock/remind/remind_editor.h"
 
 #include "clock/remind/reminder_host.h"
+#include "core/lunar.h"
 #include "core/remind/task_store.h"
 #include "core/translate.h"
 #include "ui/dialog_layout.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/choicebk.h>
 #include <wx/datectrl.h>
 #include <wx/dateevt.h>
@@ -204,8 +206,105 @@ void KivoSetRemind::BuildControls() {
                      label(p, KivoTr("日"), "ID_STATICTEXT14")}));
     m_book->AddPage(p, KivoTr("按年"));
   }
+  const auto choice = [&](wxWindow* parent, const wxArrayString& items, const char* name) {
+    return new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, items, 0, wxDefaultValidator,
+                        name);
+  };
+  wxArrayString lunarDays;
+  for (int d = 1; d <= 30; ++d) lunarDays.Add(wxString::FromUTF8(kivo::LunarDayName(d)));
+  {
+    auto* p = new wxPanel(m_book);
+    m_lunarYear = number(p, kivo::kLunarFirstYear, kivo::kLunarLastYear, "ID_SPINCTRL_LUNAR_YEAR");
+    m_lunarMonth = choice(p, {}, "ID_CHOICE_LUNAR_MONTH");
+    m_lunarDay = choice(p, lunarDays, "ID_CHOICE_LUNAR_DAY");
+    m_lunarYear->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent&) {
+      const int i = m_lunarMonth->GetSelection();
+      const bool known = i >= 0 && i < static_cast<int>(m_lunarMonths.size());
+      ListLunarMonths(known ? m_lunarMonths[i].month : 1, known && m_lunarMonths[i].leap);
+    });
+    // TRANSLATORS: the row reads "农历: <year> 年 <month> <day>"; the lunar names stay Chinese.
+    p->SetSizer(row({label(p, KivoTr("农历:"), "ID_STATICTEXT_LUNAR"), m_lunarYear,
+                     label(p, KivoTr("年"), "ID_STATICTEXT_LUNAR_YEAR"), m_lunarMonth, m_lunarDay}));
+    m_book->AddPage(p, KivoTr("农历每年"));
+  }
+  {
+    auto* p = new wxPanel(m_book);
+    m_lunarMonthDay = choice(p, lunarDays, "ID_CHOICE_LUNAR_MONTHDAY");
+    p->SetSizer(row({label(p, KivoTr("每个农历月的:"), "ID_STATICTEXT_LUNAR_MONTH"), m_lunarMonthDay}));
+    m_book->AddPage(p, KivoTr("农历每月"));
+  }
+  {
+    auto* p = new wxPanel(m_book);
+    auto* page = new wxBoxSizer(wxVERTICAL);
+    m_weeks = number(p, 1, 520, "ID_SPINCTRL_WEEKS");
+    m_weeksStart = picker(p, "ID_DATEPICKER_WEEKS");
+    // TRANSLATORS: the row reads "每: <n> 周 开始日期: <date>".
+    page->Add(row({label(p, KivoTr("每:"), "ID_STATICTEXT_WEEKS"), m_weeks,
+                   label(p, KivoTr("周"), "ID_STATICTEXT_WEEKS2"),
+                   label(p, KivoTr("开始日期:"), "ID_STATICTEXT_WEEKS3"), m_weeksStart}));
+    auto* days = new wxBoxSizer(wxHORIZONTAL);
+    // TRANSLATORS: the weekdays' short names in a weekly reminder's rule, Sunday "日" to Saturday "六".
+    const wxString names[7] = {KivoTrCtx("weekday", "日"), KivoTrCtx("weekday", "一"),
+                               KivoTrCtx("weekday", "二"), KivoTrCtx("weekday", "三"),
+                               KivoTrCtx("weekday", "四"), KivoTrCtx("weekday", "五"),
+                               KivoTrCtx("weekday", "六")};
+    for (int i = 1; i <= 7; ++i) {
+      const int d = i % 7;
+      const std::string name = "ID_CHECKBOX_WEEKS" + std::to_string(d);
+      m_weeksDays[d] = new wxCheckBox(p, wxID_ANY, names[d], wxDefaultPosition, wxDefaultSize, 0,
+                                      wxDefaultValidator, name);
+      days->Add(m_weeksDays[d], 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+    }
+    page->Add(days);
+    p->SetSizer(page);
+    m_book->AddPage(p, KivoTr("按几周"));
+  }
+  {
+    auto* p = new wxPanel(m_book);
+    p->SetSizer(row({label(p, KivoTr("每月的最后一天"), "ID_STATICTEXT_LASTDAY")}));
+    m_book->AddPage(p, KivoTr("月末"));
+  }
+  {
+    auto* p = new wxPanel(m_book);
+    wxArrayString nth;
+    for (const wxString& n : {KivoTr("第一个"), KivoTr("第二个"), KivoTr("第三个"), KivoTr("第四个"),
+                              KivoTr("第五个"), KivoTr("最后一个")})
+      nth.Add(n);
+    wxArrayString weekdays;
+    for (const wxString& w : {KivoTr("星期天"), KivoTr("星期一"), KivoTr("星期二"), KivoTr("星期三"),
+                              KivoTr("星期四"), KivoTr("星期五"), KivoTr("星期六")})
+      weekdays.Add(w);
+    m_nth = choice(p, nth, "ID_CHOICE_NTH");
+    m_nthWeekday = choice(p, weekdays, "ID_CHOICE_NTH_WEEKDAY");
+    // TRANSLATORS: the row reads "每月: <第二个> <星期一>".
+    p->SetSizer(row({label(p, KivoTr("每月:"), "ID_STATICTEXT_NTH"), m_nth, m_nthWeekday}));
+    m_book->AddPage(p, KivoTr("按第几个"));
+  }
   m_book->SetSelection(0);
+  m_book->Bind(wxEVT_CHOICEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
+    event.Skip();
+    UpdateEndControls();
+  });
   dateBox->Add(kivo::NoSmallerThan(m_book, wxSize(279, 87)), 1, wxEXPAND | wxALL, 3);
+  {
+    // The end of a repeat and the notice before each time.
+    wxWindow* db = dateBox->GetStaticBox();
+    m_end = choice(db, {}, "ID_CHOICE_END");
+    for (const wxString& e : {KivoTr("一直重复"), KivoTr("截止日期"), KivoTr("重复次数")}) m_end->Append(e);
+    m_end->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { UpdateEndControls(); });
+    m_endDate = picker(db, "ID_DATEPICKER_END");
+    m_count = number(db, 1, 9999, "ID_SPINCTRL_COUNT");
+    dateBox->Add(row({label(db, KivoTr("结束:"), "ID_STATICTEXT_END"), m_end, m_endDate, m_count,
+                      label(db, KivoTr("次"), "ID_STATICTEXT_COUNT")}));
+    m_notice = number(db, 0, 999, "ID_SPINCTRL_NOTICE");
+    m_noticeUnit = choice(db, {}, "ID_CHOICE_NOTICE_UNIT");
+    for (const wxString& u : {KivoTr("分钟"), KivoTr("小时"), KivoTr("天")}) m_noticeUnit->Append(u);
+    m_noticeAtTime = new wxCheckBox(db, wxID_ANY, KivoTr("到时再提醒"), wxDefaultPosition, wxDefaultSize, 0,
+                                    wxDefaultValidator, wxS("ID_CHECKBOX_ATTIME"));
+    // TRANSLATORS: the row reads "提前: <n> <分钟> [到时再提醒]"; 0 is no notice.
+    dateBox->Add(
+        row({label(db, KivoTr("提前:"), "ID_STATICTEXT_NOTICE"), m_notice, m_noticeUnit, m_noticeAtTime}));
+  }
   top->Add(dateBox, 0, wxEXPAND | wxALL, 5);
 
   // Content: the slider picks message or program.
@@ -291,6 +390,26 @@ kivo::ReminderForm KivoSetRemind::ReadForm() const {
   f.monthDay = m_monthDay->GetValue();
   f.yearMonth = m_yearMonth->GetValue();
   f.yearDay = m_yearDay->GetValue();
+  f.lunarYear = m_lunarYear->GetValue();
+  if (const int i = m_lunarMonth->GetSelection(); i >= 0 && i < static_cast<int>(m_lunarMonths.size())) {
+    f.lunarMonth = m_lunarMonths[i].month;
+    f.lunarLeap = m_lunarMonths[i].leap;
+  }
+  f.lunarDay = m_lunarDay->GetSelection() + 1;
+  f.lunarMonthDay = m_lunarMonthDay->GetSelection() + 1;
+  f.weeksInterval = m_weeks->GetValue();
+  for (int d = 0; d < 7; ++d) f.weeksDays[d] = m_weeksDays[d]->GetValue();
+  ReadPicker(m_weeksStart, f.weeksYear, f.weeksMonth, f.weeksDay);
+  f.nth = m_nth->GetSelection() == 5 ? -1 : m_nth->GetSelection() + 1;
+  f.nthWeekday = m_nthWeekday->GetSelection();
+  f.end = m_end->GetSelection();
+  ReadPicker(m_endDate, f.endYear, f.endMonth, f.endDay);
+  f.count = m_count->GetValue();
+  f.noticeAmount = m_notice->GetValue();
+  f.noticeUnit = m_noticeUnit->GetSelection();
+  f.noticeAtTime = m_noticeAtTime->GetValue();
+  f.countFrom = m_countFrom;
+  f.firstDay = m_firstDay;
   f.taskType = m_slider->GetValue();
   f.message = m_message->GetValue();
   f.program = m_program->GetValue();
@@ -309,16 +428,55 @@ void KivoSetRemind::ShowForm(const kivo::ReminderForm& f) {
   m_monthDay->SetValue(f.monthDay);
   m_yearMonth->SetValue(f.yearMonth);
   m_yearDay->SetValue(f.yearDay);
+  m_lunarYear->SetValue(f.lunarYear);
+  ListLunarMonths(f.lunarMonth, f.lunarLeap);
+  m_lunarDay->SetSelection(std::clamp(f.lunarDay, 1, 30) - 1);
+  m_lunarMonthDay->SetSelection(std::clamp(f.lunarMonthDay, 1, 30) - 1);
+  m_weeks->SetValue(f.weeksInterval);
+  for (int d = 0; d < 7; ++d) m_weeksDays[d]->SetValue(f.weeksDays[d]);
+  m_weeksStart->SetValue(PickerDate(f.weeksYear, f.weeksMonth, f.weeksDay));
+  m_nth->SetSelection(f.nth == -1 ? 5 : std::clamp(f.nth, 1, 5) - 1);
+  m_nthWeekday->SetSelection(std::clamp(f.nthWeekday, 0, 6));
+  m_end->SetSelection(std::clamp(f.end, 0, 2));
+  m_endDate->SetValue(PickerDate(f.endYear, f.endMonth, f.endDay));
+  m_count->SetValue(f.count);
+  m_notice->SetValue(f.noticeAmount);
+  m_noticeUnit->SetSelection(std::clamp(f.noticeUnit, 0, 2));
+  m_noticeAtTime->SetValue(f.noticeAtTime);
+  m_countFrom = f.countFrom;
+  m_firstDay = f.firstDay;
+  UpdateEndControls();
   m_slider->SetValue(f.taskType);
   m_message->ChangeValue(f.message);
   m_program->ChangeValue(f.program);
   m_arguments->ChangeValue(f.arguments);
 }
 
+void KivoSetRemind::ListLunarMonths(int month, bool leap) {
+  m_lunarMonths = kivo::LunarMonthsOf(m_lunarYear->GetValue());
+  m_lunarMonth->Clear();
+  int exact = -1, ordinary = 0;
+  for (size_t i = 0; i < m_lunarMonths.size(); ++i) {
+    m_lunarMonth->Append(m_lunarMonths[i].name);
+    if (m_lunarMonths[i].month != month) continue;
+    if (!m_lunarMonths[i].leap) ordinary = static_cast<int>(i);
+    if (m_lunarMonths[i].leap == leap) exact = static_cast<int>(i);
+  }
+  const int selected = exact >= 0 ? exact : ordinary;
+  m_lunarMonth->SetSelection(selected);
+}
+
+void KivoSetRemind::UpdateEndControls() {
+  const bool repeats = m_book->GetSelection() != 0;
+  m_end->Enable(repeats);
+  m_endDate->Enable(repeats && m_end->GetSelection() == kivo::ReminderForm::OnDay);
+  m_count->Enable(repeats && m_end->GetSelection() == kivo::ReminderForm::AfterCount);
+}
+
 void KivoSetRemind::LoadRow() {
   TaskStore store;
-  TaskRecord row;
-  if (!store.SelectById(m_taskId, row)) {
+  kivo::Reminder row;
+  if (!store.SelectReminderById(m_taskId, row)) {
     // An absent row keeps the initial values; only a file that cannot be
     // opened is worth a word.
     if (store.OpenFailed()) m_prompts.Message(store.OpenFailureMessage());
@@ -378,8 +536,9 @@ void KivoSetRemind::OnBrowse(wxCommandEvent&) {
 }
 
 void KivoSetRemind::OnOK(wxCommandEvent&) {
-  TaskRecord row;
-  const kivo::FormProblem problem = kivo::BuildTaskRecord(ReadForm(), row);
+  kivo::Reminder reminder;
+  const kivo::FormProblem problem = kivo::BuildReminder(ReadForm(), reminder);
+  const TaskRecord& row = reminder.row;
   if (problem != kivo::FormProblem::None) {
     m_prompts.Message(kivo::FormProblemText(problem));
     switch (problem) {
@@ -406,7 +565,8 @@ void KivoSetRemind::OnOK(wxCommandEvent&) {
     return;
 
   TaskStore store;
-  const bool saved = m_taskId != 0 ? store.UpdateTask(m_taskId, row) : store.InsertTask(row);
+  const bool saved =
+      m_taskId != 0 ? store.UpdateReminder(m_taskId, reminder) : store.InsertReminder(reminder);
   if (!saved) {
     if (store.OpenFailed())
       m_prompts.Message(store.OpenFailureMessage());

@@ -11,12 +11,14 @@
 #include <wx/filedlg.h>
 
 #include <ctime>
+#include <vector>
 
 namespace kivo {
 class Prompts;
 }
 class ReminderHost;
 class wxCheckBox;
+class wxChoice;
 class wxChoicebook;
 class wxDatePickerCtrl;
 class wxSlider;
@@ -53,6 +55,12 @@ class KivoSetRemind : public wxDialog {
   void BuildControls();
   wxWindow* BuildContentPanel(wxWindow* parent);
   void LoadRow();
+  // The lunar month chooser listing the months of the lunar year chosen,
+  // that month (or, when the year has no such leap month, its ordinary
+  // twin) selected.
+  void ListLunarMonths(int month, bool leap);
+  // The end applies to repeating rules, its date or count to its choice.
+  void UpdateEndControls();
   void Step(bool up);
   void EndWith(int code);
 
@@ -83,6 +91,24 @@ class KivoSetRemind : public wxDialog {
   wxSpinCtrl* m_monthDay = nullptr;
   wxSpinCtrl* m_yearMonth = nullptr;
   wxSpinCtrl* m_yearDay = nullptr;
+  wxSpinCtrl* m_lunarYear = nullptr;
+  wxChoice* m_lunarMonth = nullptr;
+  std::vector<kivo::LunarMonthChoice> m_lunarMonths;
+  wxChoice* m_lunarDay = nullptr;
+  wxChoice* m_lunarMonthDay = nullptr;
+  wxSpinCtrl* m_weeks = nullptr;
+  wxCheckBox* m_weeksDays[7] = {};  // index 0 Sunday
+  wxDatePickerCtrl* m_weeksStart = nullptr;
+  wxChoice* m_nth = nullptr;
+  wxChoice* m_nthWeekday = nullptr;
+  wxChoice* m_end = nullptr;
+  wxDatePickerCtrl* m_endDate = nullptr;
+  wxSpinCtrl* m_count = nullptr;
+  wxSpinCtrl* m_notice = nullptr;
+  wxChoice* m_noticeUnit = nullptr;
+  wxCheckBox* m_noticeAtTime = nullptr;
+  // What the form carries unseen (ReminderForm::countFrom, firstDay).
+  kivo::LocalDate m_countFrom, m_firstDay;
   wxSlider* m_slider = nullptr;
   wxStaticText* m_programLabel = nullptr;
   wxTextCtrl* m_program = nullptr;

@@ -6,22 +6,26 @@
 #include "clock_fixture.h"
 #include "core/prompts.h"
 #include "core/remind/task_store.h"
+#include "core/text.h"
 
 #include <wx/msgdlg.h>
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/choicebk.h>
 #include <wx/datectrl.h>
 #include <wx/listctrl.h>
 #include <wx/slider.h>
 #include <wx/spinbutt.h>
 #include <wx/spinctrl.h>
+#include <wx/srchctrl.h>
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 
@@ -197,9 +201,12 @@ TEST_F(RemindDialogsTest, TheNewEditorStartsAtTheClocksNextWholeHourWithEveryCon
   EXPECT_EQ(Find<wxDatePickerCtrl>(e, "ID_DATEPICKERCTRL1")->GetValue().GetDay(), now.tm_mday);
 
   auto* book = Find<wxChoicebook>(e, "ID_CHOICEBOOK_DATETYPE");
-  ASSERT_EQ(book->GetPageCount(), 5u);
-  const wchar_t* pages[] = {L"指定", L"按天", L"按周", L"按月", L"按年"};
-  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(book->GetPageText(i), wxString(pages[i])) << i;
+  // The five first rules, then the later ones, each on the page of its
+  // DateType.
+  ASSERT_EQ(book->GetPageCount(), 10u);
+  const wchar_t* pages[] = {L"指定",     L"按天",     L"按周",   L"按月", L"按年",
+                            L"农历每年", L"农历每月", L"按几周", L"月末", L"按第几个"};
+  for (size_t i = 0; i < 10; ++i) EXPECT_EQ(book->GetPageText(i), wxString(pages[i])) << i;
   EXPECT_EQ(book->GetSelection(), 0);
 
   const struct {
@@ -447,7 +454,7 @@ TEST_F(RemindDialogsTest, EachRuleSavedByTheEditorListsAndLoadsBackTheSame) {
     int every;
     int taskType;
     wxString content;
-    wxString dateColumn;  // empty: the stored date
+    wxString dateColumn;  // the rule in words; empty: the stored date, "@" stands for it
     wxString contentColumn;
   } rows[] = {
       {"on a date", [](wxWindow* e) { Type(e, "ID_TEXTCTRL3", "it's on\ntwo lines"); }, 0, 0, 0,
@@ -458,14 +465,14 @@ TEST_F(RemindDialogsTest, EachRuleSavedByTheEditorListsAndLoadsBackTheSame) {
          Find<wxSpinCtrl>(e, "ID_SPINCTRL1")->SetValue(7);
          Type(e, "ID_TEXTCTRL3", "weekly-ish");
        },
-       1, 7, 0, "weekly-ish", "每7天", "weekly-ish"},
+       1, 7, 0, "weekly-ish", "每7天 从@起", "weekly-ish"},
       {"workdays",
        [](wxWindow* e) {
          Find<wxChoicebook>(e, "ID_CHOICEBOOK_DATETYPE")->SetSelection(2);
          Tick(e, "ID_CHECKBOX8", true);
          Type(e, "ID_TEXTCTRL3", "work");
        },
-       2, 111110, 0, "work", "每星期一、二、三、四、五", "work"},
+       2, 111110, 0, "work", "每周 一 二 三 四 五", "work"},
       {"monthly with a program",
        [](wxWindow* e) {
          Find<wxChoicebook>(e, "ID_CHOICEBOOK_DATETYPE")->SetSelection(3);
@@ -474,7 +481,7 @@ TEST_F(RemindDialogsTest, EachRuleSavedByTheEditorListsAndLoadsBackTheSame) {
          Type(e, "ID_TEXTCTRL1", "/usr/bin/xmessage");
          Type(e, "ID_TEXTCTRL2", "-center 'pay rent'");
        },
-       3, 28, 1, "\"/usr/bin/xmessage\" -center 'pay rent'", "每月28号",
+       3, 28, 1, "\"/usr/bin/xmessage\" -center 'pay rent'", "每月 28日",
        "运行\"/usr/bin/xmessage\" -center 'pay rent'"},
       {"yearly, program alone",
        [](wxWindow* e) {
@@ -484,7 +491,7 @@ TEST_F(RemindDialogsTest, EachRuleSavedByTheEditorListsAndLoadsBackTheSame) {
          MoveSlider(e, 1);
          Type(e, "ID_TEXTCTRL1", "/usr/bin/xclock");
        },
-       4, 0, 1, "\"/usr/bin/xclock\"", "每年3月7日", "运行\"/usr/bin/xclock\""},
+       4, 0, 1, "\"/usr/bin/xclock\"", "每年 3月7日", "运行\"/usr/bin/xclock\""},
   };
 
   size_t n = 0;
@@ -513,9 +520,16 @@ TEST_F(RemindDialogsTest, EachRuleSavedByTheEditorListsAndLoadsBackTheSame) {
     const auto shown = ListText(list).back();
     EXPECT_EQ(shown[0], wxString::Format("%d", row.id));
     EXPECT_EQ(shown[1], wxString::Format("%zu", n));
-    EXPECT_EQ(shown[2], r.dateColumn.empty() ? row.taskDate : r.dateColumn);
+    wxString words = r.dateColumn.empty() ? wxString("@") : r.dateColumn;
+    words.Replace("@", row.taskDate);
+    EXPECT_EQ(shown[2], words);
     EXPECT_EQ(shown[3], time);
-    EXPECT_EQ(shown[4], r.contentColumn);
+    // Each of these comes again, a one-time row on its stored day.
+    if (r.dateType == 0) {
+      EXPECT_EQ(shown[4], row.taskDate + " " + time);
+    }
+    EXPECT_EQ(shown[4].length(), 16u) << shown[4];
+    EXPECT_EQ(shown[5], r.contentColumn);
   }
   // The first row is a reminder for today at that minute: the schedule follows.
   const DaySchedule s = ScheduleAfterReload([](const DaySchedule& d) {
@@ -589,9 +603,10 @@ TEST_F(RemindDialogsTest, ChangingAndDeletingFollowThroughListAndSchedule) {
   const struct {
     const char* heading;
     int width;
-  } columns[] = {{"ID", 0}, {"编号", 40}, {"提醒日期", 75}, {"提醒时间", 60}, {"主题内容", 250}};
-  ASSERT_EQ(list->GetColumnCount(), 5);
-  for (int c = 0; c < 5; ++c) {
+  } columns[] = {{"ID", 0},        {"编号", 40},      {"提醒日期", 75},
+                 {"提醒时间", 60}, {"下次提醒", 110}, {"主题内容", 250}};
+  ASSERT_EQ(list->GetColumnCount(), 6);
+  for (int c = 0; c < 6; ++c) {
     wxListItem item;
     item.SetMask(wxLIST_MASK_TEXT);
     list->GetColumn(c, item);
@@ -727,4 +742,136 @@ TEST_F(RemindDialogsTest, AWeeklyReminderForTodayIsTheNextGroup) {
   EXPECT_EQ(s.hour, at.tm_hour);
   EXPECT_EQ(s.minute, at.tm_min);
   EXPECT_EQ(s.textCount, 1);
+}
+
+// The list is virtual: a few thousand rows are all there at once, sorted by
+// their next time on a click of its heading and back by number, and the
+// search box keeps the rows whose text holds what is typed.
+TEST_F(RemindDialogsTest, TheManagerSortsByTheNextTimeAndSearchesTheTexts) {
+  {
+    // Rows 1..3000: every day at a minute that goes down as the ID goes up,
+    // so that the next time runs the other way round; each tenth says "tea".
+    TaskStore store;
+    std::vector<TaskRecord> rows;
+    for (int i = 1; i <= 3000; ++i) {
+      TaskRecord r;
+      r.dateType = 1;
+      r.taskDate = "2020-01-01";
+      r.every = 1;
+      const int minute = (3000 - i) % (24 * 60);
+      r.taskTime = wxString::Format("%.2d:%.2d", minute / 60, minute % 60);
+      r.taskContent = wxString::Format(i % 10 == 0 ? "Tea %d" : "row %d", i);
+      rows.push_back(r);
+    }
+    for (size_t i = 0; i < rows.size(); i += TaskStore::kMaxRowsPerInsert) {
+      const std::vector<TaskRecord> part(
+          rows.begin() + static_cast<long>(i),
+          rows.begin() + static_cast<long>(std::min(rows.size(), i + TaskStore::kMaxRowsPerInsert)));
+      ASSERT_TRUE(store.InsertTasks(part)) << store.LastError();
+    }
+  }
+  KivoRemindManager* m = Manager();
+  wxListCtrl* list = m->List();
+  ASSERT_EQ(list->GetItemCount(), 3000);
+  EXPECT_EQ(list->GetItemText(2999, 5), "Tea 3000");
+
+  const auto click = [&](int column) {
+    wxListEvent e(wxEVT_LIST_COL_CLICK, list->GetId());
+    e.m_col = column;
+    e.SetEventObject(list);
+    list->ProcessWindowEvent(e);
+  };
+  click(4);
+  // Next times as the clock has them, in order; ties by ID.
+  std::vector<wxString> next;
+  for (long i = 0; i < list->GetItemCount(); ++i) next.push_back(list->GetItemText(i, 4));
+  EXPECT_TRUE(std::is_sorted(next.begin(), next.end()));
+  EXPECT_EQ(next.front().length(), 16u);
+  // The row due soonest opens in the editor from its place in the list.
+  const int soonest = kivo::ParseCInt(list->GetItemText(0, 0).utf8_string());
+  int edited = 0;
+  m->runEditor = [&](KivoSetRemind& e) {
+    edited = e.TaskId();
+    return wxID_CANCEL;
+  };
+  wxListEvent activate(wxEVT_LIST_ITEM_ACTIVATED, list->GetId());
+  activate.m_itemIndex = 0;
+  activate.SetEventObject(list);
+  list->ProcessWindowEvent(activate);
+  EXPECT_EQ(edited, soonest);
+  click(1);
+  EXPECT_EQ(list->GetItemText(0, 0), "1");
+  EXPECT_EQ(list->GetItemText(2999, 1), "3000");
+
+  // Typing in the search box: the tenth rows, in either case.
+  wxSearchCtrl* search = m->SearchBox();
+  search->SetValue("tea");
+  Pump(20);
+  ASSERT_EQ(list->GetItemCount(), 300);
+  EXPECT_EQ(list->GetItemText(0, 5), "Tea 10");
+  EXPECT_EQ(list->GetItemText(0, 1), "10") << "the running number stays the row's";
+  // Deleting a found row takes it out of the found rows and the file.
+  list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  Press(m, "ID_BUTTON_DELETE");
+  EXPECT_EQ(list->GetItemCount(), 299);
+  EXPECT_EQ(list->GetItemText(0, 5), "Tea 20");
+  TaskRecord gone;
+  EXPECT_FALSE(TaskStore().SelectById(10, gone));
+  search->SetValue("");
+  Pump(20);
+  EXPECT_EQ(list->GetItemCount(), 2999);
+}
+
+// A lunar birthday set once in the real dialog: the chooser lists the
+// chosen year's leap month, the row keeps the lunar date and the notice,
+// and it opens again as it was saved.
+TEST_F(RemindDialogsTest, ALunarBirthdayWithANoticeIsSavedAndOpensAgain) {
+  KivoSetRemind* e = Editor(0);
+  Find<wxChoicebook>(e, "ID_CHOICEBOOK_DATETYPE")->SetSelection(5);
+  auto* year = Find<wxSpinCtrl>(e, "ID_SPINCTRL_LUNAR_YEAR");
+  auto* month = Find<wxChoice>(e, "ID_CHOICE_LUNAR_MONTH");
+  const auto changeYear = [&](int y) {
+    year->SetValue(y);
+    wxSpinEvent ev(wxEVT_SPINCTRL, year->GetId());
+    ev.SetEventObject(year);
+    ev.SetPosition(y);
+    year->ProcessWindowEvent(ev);
+  };
+  changeYear(2023);
+  ASSERT_EQ(month->GetCount(), 13u);
+  EXPECT_EQ(month->GetString(2), wxString::FromUTF8("闰二月"));
+  month->SetSelection(2);
+  // A year without that leap month falls back to the ordinary month.
+  changeYear(2024);
+  EXPECT_EQ(month->GetCount(), 12u);
+  EXPECT_EQ(month->GetStringSelection(), wxString::FromUTF8("二月"));
+  month->SetSelection(2);  // 三月
+  auto* day = Find<wxChoice>(e, "ID_CHOICE_LUNAR_DAY");
+  ASSERT_EQ(day->GetCount(), 30u);
+  EXPECT_EQ(day->GetString(0), wxString::FromUTF8("初一"));
+  EXPECT_EQ(day->GetString(29), wxString::FromUTF8("三十"));
+  day->SetSelection(7);  // 初八
+  Find<wxSpinCtrl>(e, "ID_SPINCTRL_NOTICE")->SetValue(1);
+  Find<wxChoice>(e, "ID_CHOICE_NOTICE_UNIT")->SetSelection(2);
+  Type(e, "ID_TEXTCTRL_HOUR", "9");
+  Type(e, "ID_TEXTCTRL_MINUTE", "0");
+  Type(e, "ID_TEXTCTRL3", wxString::FromUTF8("妈妈的生日"));
+  Press(e, "wxID_OK");
+  ASSERT_EQ(e->GetReturnCode(), wxID_OK) << (prompts.messages.empty() ? wxString() : prompts.messages.back());
+
+  kivo::Reminder saved;
+  ASSERT_TRUE(TaskStore().SelectReminderById(1, saved));
+  EXPECT_EQ(saved.row.dateType, 5);
+  EXPECT_EQ(saved.row.taskDate, "2024-3-8");
+  EXPECT_EQ(saved.row.taskTime, "09:00");
+  EXPECT_FALSE(saved.extras.leapMonth);
+  EXPECT_EQ(saved.extras.advanceMinutes, 24 * 60);
+  EXPECT_TRUE(saved.extras.atTime);
+
+  KivoSetRemind* again = Editor(1);
+  EXPECT_EQ(Find<wxChoicebook>(again, "ID_CHOICEBOOK_DATETYPE")->GetSelection(), 5);
+  EXPECT_EQ(Find<wxChoice>(again, "ID_CHOICE_LUNAR_MONTH")->GetStringSelection(), wxString::FromUTF8("三月"));
+  EXPECT_EQ(Find<wxChoice>(again, "ID_CHOICE_LUNAR_DAY")->GetStringSelection(), wxString::FromUTF8("初八"));
+  EXPECT_EQ(Find<wxSpinCtrl>(again, "ID_SPINCTRL_NOTICE")->GetValue(), 1);
+  EXPECT_EQ(Find<wxChoice>(again, "ID_CHOICE_NOTICE_UNIT")->GetSelection(), 2);
 }

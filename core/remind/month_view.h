@@ -68,6 +68,34 @@ struct DayReminder {
 // order given).
 std::vector<DayReminder> RemindersOn(const std::vector<TaskRecord>& rows, const LocalDate& day);
 
+// The first day the grid of a month shows.
+LocalDate FirstDayOfGrid(int year, int month, int firstWeekday);
+// The month marked as given, day by day from its first cell.
+MonthGrid BuildMarkedMonthGrid(int year, int month, int firstWeekday, const LocalDate& today,
+                               const std::vector<bool>& due);
+
+// What the calendar shows of the file for a month: which of the days first
+// .. first + days - 1 a reminder fires on, and the reminders of one day, in
+// time order (by ID within a minute).
+struct MonthReminders {
+  std::vector<bool> due;
+  std::vector<DayReminder> day;
+};
+// Read by rule: of the five first rules only the rows that can fall in the
+// span are visited (the file's TaskRuleIndex: one-day rows of its months, a
+// probe per weekday mask or day of the month, the rows of each interval
+// and of the yearly rules), and a mark once found is not looked for again;
+// the later rules and the rows whose time is not written "HH:MM" are read
+// whole. A file without the index (a table made by someone else) is read
+// row by row, as below. False when the file cannot
+// be read; *openFailure as LoadDueBatch's.
+bool ReadMonthReminders(const std::string& path, const LocalDate& first, int days, const LocalDate& selected,
+                        MonthReminders& out, wxString* openFailure = nullptr);
+// The same from every reminder read whole and asked day by day.
+bool ReadMonthRemindersByRows(const std::string& path, const LocalDate& first, int days,
+                              const LocalDate& selected, MonthReminders& out,
+                              wxString* openFailure = nullptr);
+
 // The day that many days later (earlier when negative).
 LocalDate DaysAfter(const LocalDate& day, long long days);
 

@@ -1,10 +1,12 @@
 #include "core/remind/reminder_form.h"
 
+#include "core/lunar.h"
 #include "core/remind/due_rule.h"
 #include "core/remind/program_line.h"
 #include "core/text.h"
 #include "core/translate.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <tuple>
 
@@ -106,6 +108,21 @@ ReminderForm NewReminderForm(const std::tm& now, const LocalDate& day) {
   form.day = form.startDay = day.day;
   form.monthDay = form.yearDay = day.day;
   form.yearMonth = day.month;
+  form.weeksYear = form.endYear = day.year;
+  form.weeksMonth = form.endMonth = day.month;
+  form.weeksDay = form.endDay = day.day;
+  form.weeksDays[day.Weekday()] = true;
+  form.nthWeekday = day.Weekday();
+  form.nth = (day.day - 1) / 7 + 1;
+  form.firstDay = day;
+  if (const auto lunar = LunarDateOf(day.year, day.month, day.day)) {
+    form.lunarYear = lunar->year;
+    form.lunarMonth = lunar->month;
+    form.lunarLeap = lunar->leap;
+    form.lunarDay = form.lunarMonthDay = lunar->day;
+  } else {
+    form.lunarYear = day.year;
+  }
   return form;
 }
 
@@ -238,6 +255,150 @@ bool IsPastOneTime(const TaskRecord& row, const std::tm& now) {
 
 wxString PastOneTimeQuestion() {
   return KivoTr("这个一次性提醒的时间已经过去，它不会再提醒。仍然保存吗？");
+}
+
+}  // namespace kivo
+
+namespace kivo {
+
+namespace {
+
+constexpr int kNoticeUnitMinutes[] = {1, 60, 24 * 60};
+
+bool Pickable(const LocalDate& d) {
+  return d.IsValid() && d.year >= 1 && d.year <= 9999;
+}
+
+}  // namespace
+
+int LunarYearOf(const LocalDate& day) {
+  const auto lunar = LunarDateOf(day.year, day.month, day.day);
+  return lunar ? lunar->year : day.year;
+}
+
+std::vector<LunarMonthChoice> LunarMonthsOf(int lunarYear) {
+  const int leap = LunarLeapMonth(lunarYear);
+  std::vector<LunarMonthChoice> out;
+  for (int m = 1; m <= 12; ++m) {
+    out.push_back({m, false, wxString::FromUTF8(LunarMonthName(m, false))});
+    if (m == leap) out.push_back({m, true, wxString::FromUTF8(LunarMonthName(m, true))});
+  }
+  return out;
+}
+
+void LoadReminderForm(const Reminder& reminder, ReminderForm& form) {
+  TaskRecord row = reminder.row;
+  const int base = BaseDateType(row.dateType);
+  if (base >= 0 && base <= 4) row.dateType = base;
+  LoadReminderForm(row, form);
+  int year = 0, month = 0, day = 0;
+  const bool dated = ParseTaskDate(row.taskDate.utf8_string(), year, month, day);
+  const RuleExtras& x = reminder.extras;
+  switch (static_cast<DateType>(base)) {
+    case DateType::LunarYearly:
+      form.page = base;
+      if (dated) {
+        form.lunarYear = year;
+        form.lunarMonth = std::clamp(month, 1, 12);
+        form.lunarDay = std::clamp(day, 1, 30);
+      }
+      form.lunarLeap = x.leapMonth;
+      break;
+    case DateType::LunarMonthly:
+      form.page = base;
+      form.lunarMonthDay = std::clamp(row.every, 1, 30);
+      break;
+    case DateType::WeeksOnDays:
+      form.page = base;
+      form.weeksInterval = x.interval;
+      for (int d = 0; d < 7; ++d) form.weeksDays[d] = DigitSet(row.every, d);
+      if (dated && Pickable({year, month, day}))
+        form.weeksYear = year, form.weeksMonth = month, form.weeksDay = day;
+      break;
+    case DateType::LastDayOfMonth:
+      form.page = base;
+      break;
+    case DateType::WeekdayOfMonth:
+      form.page = base;
+      form.nthWeekday = std::clamp(row.every, 0, 6);
+      form.nth = x.nth == -1 ? -1 : std::clamp(x.nth, 1, 5);
+      break;
+    default:
+      break;
+  }
+  form.end = x.count > 0           ? ReminderForm::AfterCount
+             : x.endDate.IsValid() ? ReminderForm::OnDay
+                                   : ReminderForm::Never;
+  if (x.count > 0) form.count = x.count;
+  if (Pickable(x.endDate))
+    form.endYear = x.endDate.year, form.endMonth = x.endDate.month, form.endDay = x.endDate.day;
+  form.countFrom = x.startDate;
+  form.noticeAmount = 0;
+  form.noticeAtTime = x.atTime;
+  if (x.advanceMinutes > 0) {
+    // The largest unit that says it whole.
+    form.noticeUnit = x.advanceMinutes % kNoticeUnitMinutes[2] == 0   ? 2
+                      : x.advanceMinutes % kNoticeUnitMinutes[1] == 0 ? 1
+                                                                      : 0;
+    form.noticeAmount = x.advanceMinutes / kNoticeUnitMinutes[form.noticeUnit];
+  }
+}
+
+FormProblem BuildReminder(const ReminderForm& form, Reminder& reminder) {
+  Reminder out;
+  // The five first pages and what every page shares: time and content.
+  ReminderForm shared = form;
+  if (form.page > 4) shared.page = 0;
+  if (const FormProblem p = BuildTaskRecord(shared, out.row); p != FormProblem::None) return p;
+  RuleExtras& x = out.extras;
+  switch (static_cast<DateType>(form.page)) {
+    case DateType::LunarYearly:
+      out.row.taskDate = wxString::Format("%d-%d-%d", form.lunarYear, form.lunarMonth, form.lunarDay);
+      out.row.every = 0;
+      x.leapMonth = form.lunarLeap;
+      break;
+    case DateType::LunarMonthly:
+      out.row.taskDate = wxString();
+      out.row.every = form.lunarMonthDay;
+      break;
+    case DateType::WeeksOnDays:
+      out.row.taskDate = wxString::Format("%04d-%02d-%02d", form.weeksYear, form.weeksMonth, form.weeksDay);
+      out.row.every = 0;
+      for (int d = 0; d < 7; ++d)
+        if (form.weeksDays[d]) out.row.every += WeekdayBit(d);
+      if (out.row.every == 0) return FormProblem::NoWeekday;
+      x.interval = form.weeksInterval;
+      break;
+    case DateType::LastDayOfMonth:
+      out.row.taskDate = wxString();
+      out.row.every = 0;
+      break;
+    case DateType::WeekdayOfMonth:
+      out.row.taskDate = wxString();
+      out.row.every = form.nthWeekday;
+      x.nth = form.nth;
+      break;
+    default:
+      break;
+  }
+  out.row.dateType = form.page;
+  if (form.page != static_cast<int>(DateType::OnDate)) {
+    if (form.end == ReminderForm::OnDay) x.endDate = {form.endYear, form.endMonth, form.endDay};
+    if (form.end == ReminderForm::AfterCount) {
+      x.count = std::max(form.count, 1);
+      // A rule without a first day of its own counts from the day it was
+      // set (or as it was loaded).
+      const bool ownStart = form.page == static_cast<int>(DateType::EveryNDays) ||
+                            form.page == static_cast<int>(DateType::WeeksOnDays);
+      if (!ownStart) x.startDate = form.countFrom.IsValid() ? form.countFrom : form.firstDay;
+    }
+  }
+  if (form.noticeAmount > 0) {
+    x.advanceMinutes = form.noticeAmount * kNoticeUnitMinutes[std::clamp(form.noticeUnit, 0, 2)];
+    x.atTime = form.noticeAtTime;
+  }
+  reminder = Normalized(out);
+  return FormProblem::None;
 }
 
 }  // namespace kivo

@@ -4,11 +4,13 @@
 // editor's inputs read as when a row is loaded, and which row they save.
 
 #include "core/remind/due_rule.h"
+#include "core/remind/reminder.h"
 #include "core/remind/task_record.h"
 
 #include <wx/string.h>
 
 #include <ctime>
+#include <vector>
 
 namespace kivo {
 
@@ -53,6 +55,39 @@ struct ReminderForm {
   // Page 4 ("按年").
   int yearMonth = 1;
   int yearDay = 1;
+  // Page 5 ("农历每年"): a lunar month and day, the months listed as the
+  // lunar year lunarYear has them (LunarMonthsOf).
+  int lunarYear = 2000;
+  int lunarMonth = 1;
+  bool lunarLeap = false;
+  int lunarDay = 1;  // 1..30
+  // Page 6 ("农历每月").
+  int lunarMonthDay = 1;
+  // Page 7 ("按几周"): every weeksInterval weeks on the ticked weekdays,
+  // counted from the week of the start day.
+  int weeksInterval = 2;
+  bool weeksDays[7] = {};
+  int weeksYear = 2000, weeksMonth = 1, weeksDay = 1;
+  // Page 8 ("月末") has no inputs. Page 9 ("按第几个"): the nth (1..5, -1
+  // the last) weekday (0 Sunday .. 6 Saturday) of the month.
+  int nth = 1;
+  int nthWeekday = 1;
+
+  // Every rule but the one day: how the repeat ends.
+  enum End { Never = 0, OnDay = 1, AfterCount = 2 };
+  int end = Never;
+  int endYear = 2000, endMonth = 1, endDay = 1;
+  int count = 1;
+  // Every rule: a pop-up noticeAmount minutes, hours or days (noticeUnit 0,
+  // 1, 2) before; 0: none. noticeAtTime: a second one at the time itself.
+  int noticeAmount = 0;
+  int noticeUnit = 0;
+  bool noticeAtTime = true;
+  // The first day a counted rule counts from, kept as loaded (not valid:
+  // the day the form was made, firstDay).
+  LocalDate countFrom;
+  LocalDate firstDay;
+
   int taskType = 0;  // the slider: 0 message, 1 program
   wxString message;
   wxString program;
@@ -72,6 +107,24 @@ ReminderForm NewReminderForm(const std::tm& now, const LocalDate& day);
 // rule values as they were.
 void LoadReminderForm(const TaskRecord& row, ReminderForm& form);
 
+// Puts a stored reminder into the form: LoadReminderForm for its row (the
+// five first rules also with an end or notice), the later rules' pages and
+// the end and notice.
+void LoadReminderForm(const Reminder& reminder, ReminderForm& form);
+
+// One entry of the lunar month chooser.
+struct LunarMonthChoice {
+  int month = 0;
+  bool leap = false;
+  wxString name;  // "正月" .. "腊月", "闰四月"
+};
+// The months of a lunar year in their order, the leap month after its
+// ordinary twin; the twelve ordinary ones outside the calendar's years.
+std::vector<LunarMonthChoice> LunarMonthsOf(int lunarYear);
+// The lunar year (named by the Gregorian year it began in) of a day; the
+// day's own year outside the calendar's years.
+int LunarYearOf(const LocalDate& day);
+
 // Why the inputs cannot be saved, in the order they are checked.
 enum class FormProblem {
   None,
@@ -84,8 +137,11 @@ enum class FormProblem {
 // The message the editor shows for a problem (empty for None).
 wxString FormProblemText(FormProblem problem);
 
-// The row the inputs save (id left 0), or the first problem.
+// The row the inputs save (id left 0), or the first problem. Pages 0..4
+// only; the later pages and the extras need BuildReminder.
 FormProblem BuildTaskRecord(const ReminderForm& form, TaskRecord& row);
+// The reminder the inputs save, every page with its end and notice.
+FormProblem BuildReminder(const ReminderForm& form, Reminder& reminder);
 
 // Whether a row is a one-time reminder whose minute is not after now's (the
 // clock will never show it): the editor asks before saving it.

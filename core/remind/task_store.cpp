@@ -1,6 +1,7 @@
 #include "core/remind/task_store.h"
 
 #include "core/remind/sqlite_handle.h"
+#include "core/remind/table_reader.h"
 #include "core/text.h"
 #include "core/translate.h"
 
@@ -26,6 +27,14 @@ constexpr char kSchema[] =
     // without reading the whole table.
     "CREATE INDEX TaskOddTimeIndex ON Task(TaskTime) "
     "WHERE NOT ifnull(TaskTime GLOB '[0-2][0-9]:[0-5][0-9]', 0);";
+// The calendar finds the reminders of a month by rule here (month_view.h).
+// A file this store made before it had the index gets it with its next
+// added reminder; a table made by someone else stays as it is.
+constexpr char kRuleIndex[] =
+    "CREATE INDEX IF NOT EXISTS TaskRuleIndex ON Task(DateType, Every, TaskDate, TaskTime);";
+constexpr char kOursBefore[] =
+    "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'TaskTimeIndex' AND "
+    "NOT EXISTS (SELECT 1 FROM sqlite_master WHERE name = 'TaskRuleIndex')";
 
 // The side table of the rules that need more than the seven columns; made
 // with the first such reminder, so that other files stay as they were.
@@ -167,16 +176,6 @@ bool BindColumns(sqlite3_stmt* s, const TaskRecord& r, int first = 0) {
          sqlite3_bind_int(s, first + 5, r.taskType) == SQLITE_OK && BindText(s, first + 6, r.taskContent);
 }
 
-// No such file in a folder that is there (a file that cannot be there is
-// left to fail as it opens).
-bool Absent(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0 || errno != ENOENT) return false;
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 enum class Access {
   Read,    // opened read-only
   Change,  // read-write; neither the file nor the table is made
@@ -206,9 +205,16 @@ struct Prepared {
     return false;
   }
 
+  // A file of this store from before the calendar's index.
+  bool OursBefore() {
+    kivo::SqliteStatement query;
+    return sqlite3_prepare_v2(db.get(), kOursBefore, -1, query.replace(), nullptr) == SQLITE_OK &&
+           sqlite3_step(query.get()) == SQLITE_ROW && sqlite3_column_int(query.get(), 0) > 0;
+  }
+
   bool Open(const std::string& path, Access access, const char* sql,
             const std::function<bool(sqlite3_stmt*)>& bind) {
-    if (access != Access::Add && Absent(path)) {
+    if (access != Access::Add && kivo::AbsentInItsFolder(path)) {
       noTable = true;
       return true;
     }
@@ -232,7 +238,11 @@ struct Prepared {
         noTable = true;
         return true;
       }
-      if (sqlite3_exec(db.get(), kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) return Fail();
+      if (sqlite3_exec(db.get(), kSchema, nullptr, nullptr, nullptr) != SQLITE_OK ||
+          sqlite3_exec(db.get(), kRuleIndex, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return Fail();
+    } else if (access == Access::Add && OursBefore()) {
+      if (sqlite3_exec(db.get(), kRuleIndex, nullptr, nullptr, nullptr) != SQLITE_OK) return Fail();
     }
     // A TaskRule of other columns, made by someone else, holds no extras of
     // ours: the rows are read without.
@@ -368,6 +378,31 @@ bool TaskStore::VisitById(int afterId, const RowVisitor& visit) {
   return Visit(
       "select @ROW@ where Task.ID > ?1 order by Task.ID",
       [afterId](sqlite3_stmt* s) { return sqlite3_bind_int(s, 1, afterId) == SQLITE_OK; }, visit);
+}
+
+bool TaskStore::VisitIds(const std::vector<int>& ids, const RowVisitor& visit) {
+  for (size_t first = 0; first < ids.size(); first += kMaxRowsPerInsert) {
+    const size_t last = std::min(first + kMaxRowsPerInsert, ids.size());
+    std::string sql = "select @ROW@ where Task.ID in (";
+    for (size_t i = first; i < last; ++i) sql += i == first ? "?" : ", ?";
+    bool more = true;
+    if (!Visit((sql + ")").c_str(),
+               [&](sqlite3_stmt* s) {
+                 for (size_t i = first; i < last; ++i)
+                   if (sqlite3_bind_int(s, static_cast<int>(i - first + 1), ids[i]) != SQLITE_OK)
+                     return false;
+                 return true;
+               },
+               [&](const kivo::Reminder& r) { return more = visit(r); }))
+      return false;
+    if (!more) break;
+  }
+  return true;
+}
+
+bool TaskStore::VisitLaterRules(const RowVisitor& visit) {
+  // Two ranges of the rule index, not a scan of the table.
+  return Visit("select @ROW@ where Task.DateType > 4 or Task.DateType < 0", nullptr, visit);
 }
 
 bool TaskStore::SelectReminders(std::vector<kivo::Reminder>& reminders) {

@@ -78,6 +78,11 @@ class TaskStore {
   using RowVisitor = std::function<bool(const kivo::Reminder&)>;
   // Reminders with ID greater than afterId, in ID order (for paging).
   bool VisitById(int afterId, const RowVisitor& visit);
+  // The reminders of those IDs, in any order (a few thousand at a time).
+  bool VisitIds(const std::vector<int>& ids, const RowVisitor& visit);
+  // The reminders of rules after the first five (DateType outside 0..4), in
+  // any order.
+  bool VisitLaterRules(const RowVisitor& visit);
   // For the schedule load:
   // rows whose TaskTime is a well-formed "HH:MM" later than after (an empty
   // text: all of them), in time order;

@@ -1,11 +1,15 @@
 #include "core/remind/month_view.h"
 
 #include "core/lunar.h"
+#include "core/remind/reminder.h"
 #include "core/remind/task_store.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <map>
 
 using namespace kivo;
@@ -212,4 +216,139 @@ TEST(MonthViewTest, CellsCarryTheLunarText) {
     EXPECT_EQ(g.cells[i].lunar, r.text);
     EXPECT_EQ(g.cells[i].special, r.special);
   }
+}
+
+namespace {
+
+// Runs SQL on a connection of the test's own.
+void Exec(const std::string& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+std::vector<std::string> DueDays(const MonthReminders& m, const LocalDate& first) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < m.due.size(); ++i)
+    if (m.due[i]) out.push_back(Text(DaysAfter(first, static_cast<long long>(i))));
+  return out;
+}
+
+std::vector<std::string> DayList(const MonthReminders& m) {
+  std::vector<std::string> out;
+  for (const DayReminder& r : m.day)
+    out.push_back(std::to_string(r.minute) + " " + std::to_string(r.id) + " " +
+                  r.row.taskContent.utf8_string());
+  return out;
+}
+
+// Rows of every rule with their odd values, written as the store writes
+// them and, some, as another program might.
+void FillEveryRule(const std::string& file) {
+  TaskStore store(file);
+  const TaskRecord rows[] = {
+      Row(DateType::OnDate, "2027-02-14", 0, "09:00", "padded"),
+      Row(DateType::OnDate, "2027-3-1", 0, "09:30", "unpadded"),
+      Row(DateType::OnDate, "2027-02-30", 0, "09:00", "no such day"),
+      Row(DateType::OnDate, "2027-02-20", 5, "08:00", "one day with an Every"),
+      Row(DateType::OnDate, "2027-02-21", 0, "8:05", "odd time"),
+      Row(DateType::OnDate, "2027-02-22", 0, "24:00", "no such time"),
+      Row(DateType::EveryNDays, "2026-12-30", 9, "07:00", "every 9 days"),
+      Row(DateType::EveryNDays, "2027-02-25", 400, "07:00", "every 400 days from the 25th"),
+      Row(DateType::EveryNDays, "", 1, "06:00", "daily without a date"),
+      Row(DateType::EveryNDays, "2027-02-01", 0, "06:00", "every 0 days"),
+      Row(DateType::Weekly, "", 1000010, "12:00", "Monday and Saturday"),
+      Row(DateType::Weekly, "", 0, "12:00", "no weekday"),
+      Row(DateType::Monthly, "", 31, "18:00", "31st"),
+      Row(DateType::Monthly, "", 28, "18:00", "28th"),
+      Row(DateType::Yearly, "1990-2-29", 0, "10:00", "leap day"),
+      Row(DateType::Yearly, "2001-3-3", 0, "10:00", "March 3rd"),
+      Row(static_cast<DateType>(77), "2027-02-14", 1, "09:00", "unknown rule"),
+  };
+  for (const TaskRecord& r : rows) ASSERT_TRUE(store.InsertTask(r)) << store.LastError();
+  // A lunar birthday (农历二月初二 = 2027-03-09) and a month's last day.
+  Reminder lunar;
+  lunar.row = Row(DateType::LunarYearly, "2027-2-2", 0, "08:00", "lunar");
+  Reminder last;
+  last.row = Row(DateType::LastDayOfMonth, "", 0, "20:00", "last day");
+  last.extras.advanceMinutes = 60;
+  ASSERT_TRUE(store.InsertReminder(lunar)) << store.LastError();
+  ASSERT_TRUE(store.InsertReminder(last)) << store.LastError();
+  // Cells another program wrote: Every as text and as null.
+  Exec(file,
+       "INSERT INTO Task VALUES(NULL, 3, '', '11:00', '14x', 0, 'monthly 14 as text');"
+       "INSERT INTO Task VALUES(NULL, 2, '', '11:00', NULL, 0, 'weekly null');"
+       "INSERT INTO Task VALUES(NULL, 1, '2027-02-03', '11:11', '1', 0, 'daily as text');"
+       // One-day dates written oddly, read as the clock reads them.
+       "INSERT INTO Task VALUES(NULL, 0, ' +02027-2-17', '09:00', 0, 0, 'written oddly');"
+       "INSERT INTO Task VALUES(NULL, 0, '2027-02-18 and more', '09:00', 0, 0, 'with a tail');");
+}
+
+}  // namespace
+
+// The month read by rule marks the days and lists the day's reminders as
+// reading every row and asking each day does, for every rule and its odd
+// values, from month to month; the grid as the calendar shows it.
+TEST(MonthViewTest, TheMonthReadByRuleIsTheMonthReadRowByRow) {
+  TempDir dir;
+  const std::string file = dir / "Task.dat";
+  FillEveryRule(file);
+  for (int month = 1; month <= 14; ++month) {
+    const LocalDate first = FirstDayOfGrid(2026 + (month - 1) / 12, (month - 1) % 12 + 1, 1);
+    for (int offset : {0, 13, 41}) {
+      const LocalDate selected = DaysAfter(first, offset);
+      SCOPED_TRACE(Text(first) + " selected " + Text(selected));
+      MonthReminders fast, slow;
+      ASSERT_TRUE(ReadMonthReminders(file, first, 42, selected, fast));
+      ASSERT_TRUE(ReadMonthRemindersByRows(file, first, 42, selected, slow));
+      EXPECT_EQ(DueDays(fast, first), DueDays(slow, first));
+      EXPECT_EQ(DayList(fast), DayList(slow));
+    }
+  }
+  // February 2027 (Monday first: 2027-02-01 .. 2027-03-14), by hand.
+  MonthReminders m;
+  ASSERT_TRUE(ReadMonthReminders(file, {2027, 2, 1}, 42, {2027, 2, 14}, m));
+  // Sunday the 14th: not the weekly rule of Monday and Saturday.
+  EXPECT_EQ(DayList(m), (std::vector<std::string>{"360 9 daily without a date", "540 1 padded",
+                                                  "660 20 monthly 14 as text", "671 22 daily as text"}));
+  // The one-day rows written oddly come on their days.
+  for (const auto& [day, expected] : std::vector<std::pair<LocalDate, std::string>>{
+           {{2027, 2, 17}, "540 23 written oddly"}, {{2027, 2, 18}, "540 24 with a tail"}}) {
+    SCOPED_TRACE(expected);
+    ASSERT_TRUE(ReadMonthReminders(file, {2027, 2, 1}, 42, day, m));
+    const auto list = DayList(m);
+    EXPECT_NE(std::find(list.begin(), list.end(), expected), list.end());
+  }
+  ASSERT_TRUE(ReadMonthReminders(file, {2027, 2, 1}, 42, {2027, 3, 9}, m));
+  EXPECT_EQ(DayList(m),
+            (std::vector<std::string>{"360 9 daily without a date", "480 18 lunar", "671 22 daily as text"}));
+  ASSERT_TRUE(ReadMonthReminders(file, {2027, 2, 1}, 42, {2027, 2, 28}, m));
+  EXPECT_EQ(DayList(m), (std::vector<std::string>{"360 9 daily without a date", "671 22 daily as text",
+                                                  "1080 14 28th", "1200 19 last day"}));
+}
+
+// A table made by someone else has no index by rule: it is read row by
+// row, with the same result; the file stays as it was.
+TEST(MonthViewTest, AMonthOfATableWithoutTheIndexIsReadRowByRow) {
+  TempDir dir;
+  const std::string file = dir / "Task.dat";
+  Exec(
+      file,
+      "CREATE TABLE Task(ID integer primary key, DateType, TaskDate, TaskTime, Every, TaskType, TaskContent);"
+      "INSERT INTO Task VALUES(NULL, 0, '2027-02-14', '09:00', 0, 0, 'mine');"
+      "INSERT INTO Task VALUES(NULL, 3, '', '10:00', 3, 0, 'third');");
+  const std::string before = ReadFile(file);
+  MonthReminders m;
+  ASSERT_TRUE(ReadMonthReminders(file, {2027, 2, 1}, 42, {2027, 2, 14}, m));
+  EXPECT_EQ(DueDays(m, {2027, 2, 1}), (std::vector<std::string>{"2027-02-03", "2027-02-14", "2027-03-03"}));
+  EXPECT_EQ(DayList(m), (std::vector<std::string>{"540 1 mine"}));
+  EXPECT_EQ(ReadFile(file), before);
+
+  MonthReminders none;
+  EXPECT_TRUE(ReadMonthReminders(dir / "Absent.dat", {2027, 2, 1}, 42, {2027, 2, 14}, none));
+  EXPECT_EQ(none.due, std::vector<bool>(42, false));
+  EXPECT_FALSE(FileExists(dir / "Absent.dat"));
 }

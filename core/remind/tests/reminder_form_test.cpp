@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <tuple>
 
 using namespace kivo;
@@ -380,4 +381,166 @@ TEST(LoadReminderFormTest, RowsNotWrittenByTheEditorKeepWhatCannotBeShown) {
   EXPECT_EQ(other.hour, "9");
   EXPECT_EQ(other.minute, "0");
   EXPECT_EQ(other.monthDay, 20);
+}
+
+// The lunar month chooser lists a year's leap month after its ordinary twin
+// (2023 has 闰二月, 2025 闰六月, 2024 none).
+TEST(LunarMonthChooserTest, ListsTheYearsLeapMonthAfterItsTwin) {
+  const auto names = [](int year) {
+    std::vector<std::string> out;
+    for (const LunarMonthChoice& c : LunarMonthsOf(year)) out.push_back(c.name.utf8_string());
+    return out;
+  };
+  EXPECT_EQ(names(2024), (std::vector<std::string>{"正月", "二月", "三月", "四月", "五月", "六月", "七月",
+                                                   "八月", "九月", "十月", "冬月", "腊月"}));
+  const auto with2023 = names(2023);
+  ASSERT_EQ(with2023.size(), 13u);
+  EXPECT_EQ(with2023[1], "二月");
+  EXPECT_EQ(with2023[2], "闰二月");
+  EXPECT_EQ(names(2025)[6], "闰六月");
+  EXPECT_TRUE(LunarMonthsOf(2025)[6].leap);
+  EXPECT_EQ(LunarMonthsOf(2025)[6].month, 6);
+  EXPECT_EQ(names(1800).size(), 12u) << "outside the calendar's years";
+  // 2027-01-05 lies in the lunar year begun in 2026.
+  EXPECT_EQ(LunarYearOf({2027, 1, 5}), 2026);
+  EXPECT_EQ(LunarYearOf({2027, 3, 1}), 2027);
+}
+
+// Each later page and the end and notice of every rule save as the rules
+// read them, and load back into the same inputs.
+TEST(BuildReminderTest, EveryPageWithItsEndAndNoticeSavesAndLoadsBack) {
+  const std::tm made = At(2027, 3, 9, 10, 0);  // 农历二月初二
+  const struct {
+    const char* name;
+    std::function<void(ReminderForm&)> change;
+    int dateType;  // as stored
+    const char* date;
+    int every;
+    RuleExtras extras;
+  } rows[] = {
+      {"a lunar birthday, a day before and on the day",
+       [](ReminderForm& f) {
+         f.page = 5;
+         f.noticeAmount = 1;
+         f.noticeUnit = 2;
+       },
+       5, "2027-2-2", 0,
+       [] {
+         RuleExtras x;
+         x.advanceMinutes = 24 * 60;
+         return x;
+       }()},
+      {"闰六月十五 of 2025",
+       [](ReminderForm& f) {
+         f.page = 5;
+         f.lunarYear = 2025;
+         f.lunarMonth = 6;
+         f.lunarLeap = true;
+         f.lunarDay = 15;
+       },
+       5, "2025-6-15", 0,
+       [] {
+         RuleExtras x;
+         x.leapMonth = true;
+         return x;
+       }()},
+      {"lunar 初一 of every month, notice alone",
+       [](ReminderForm& f) {
+         f.page = 6;
+         f.lunarMonthDay = 1;
+         f.noticeAmount = 90;
+         f.noticeAtTime = false;
+       },
+       6, "", 1,
+       [] {
+         RuleExtras x;
+         x.advanceMinutes = 90;
+         x.atTime = false;
+         return x;
+       }()},
+      {"every 2 weeks on Monday and Wednesday until the end of the year",
+       [](ReminderForm& f) {
+         f.page = 7;
+         f.weeksDays[2] = false;
+         f.weeksDays[1] = f.weeksDays[3] = true;
+         f.end = ReminderForm::OnDay;
+         f.endYear = 2027, f.endMonth = 12, f.endDay = 31;
+       },
+       7, "2027-03-09", 1010,
+       [] {
+         RuleExtras x;
+         x.interval = 2;
+         x.endDate = {2027, 12, 31};
+         return x;
+       }()},
+      {"the month's last day, 6 times",
+       [](ReminderForm& f) {
+         f.page = 8;
+         f.end = ReminderForm::AfterCount;
+         f.count = 6;
+       },
+       8, "", 0,
+       [] {
+         RuleExtras x;
+         x.count = 6;
+         x.startDate = {2027, 3, 9};
+         return x;
+       }()},
+      {"the last Friday",
+       [](ReminderForm& f) {
+         f.page = 9;
+         f.nth = -1;
+         f.nthWeekday = 5;
+       },
+       9, "", 5,
+       [] {
+         RuleExtras x;
+         x.nth = -1;
+         return x;
+       }()},
+      {"monthly with an end becomes its ruled form",
+       [](ReminderForm& f) {
+         f.page = 3;
+         f.end = ReminderForm::OnDay;
+         f.endYear = 2028, f.endMonth = 2, f.endDay = 29;
+       },
+       13, "2027-03-09", 9,
+       [] {
+         RuleExtras x;
+         x.endDate = {2028, 2, 29};
+         return x;
+       }()},
+      {"one day: an end means nothing",
+       [](ReminderForm& f) {
+         f.page = 0;
+         f.end = ReminderForm::AfterCount;
+       },
+       0, "2027-03-09", 0, RuleExtras{}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    const ReminderForm form = FormWith(made, r.change);
+    Reminder saved;
+    ASSERT_EQ(BuildReminder(form, saved), FormProblem::None);
+    EXPECT_EQ(saved.row.dateType, r.dateType);
+    EXPECT_EQ(saved.row.taskDate, r.date);
+    EXPECT_EQ(saved.row.every, r.every);
+    EXPECT_EQ(saved.row.taskTime, "11:00");
+    EXPECT_TRUE(saved.extras == r.extras);
+    ReminderForm loaded = NewReminderForm(At(2030, 1, 1, 0, 0));
+    LoadReminderForm(saved, loaded);
+    EXPECT_EQ(loaded.page, form.page);
+    Reminder again;
+    ASSERT_EQ(BuildReminder(loaded, again), FormProblem::None);
+    EXPECT_EQ(again.row.dateType, saved.row.dateType);
+    EXPECT_EQ(again.row.taskDate, saved.row.taskDate);
+    EXPECT_EQ(again.row.every, saved.row.every);
+    EXPECT_TRUE(again.extras == saved.extras);
+  }
+  ReminderForm none = FormWith(made, [](ReminderForm& f) {
+    f.page = 7;
+    for (bool& d : f.weeksDays) d = false;
+  });
+  Reminder unused;
+  EXPECT_EQ(BuildReminder(none, unused), FormProblem::NoWeekday);
 }

@@ -282,10 +282,18 @@ TEST_F(TaskStoreTest, ReadsLeaveEveryFileAsItWas) {
     bool readable;
     const char* schemaAfterAdding;  // nullptr: adding fails
   } cases[] = {
-      {"no file", nullptr, 0, true, "Task TaskTimeIndex TaskOddTimeIndex"},
+      {"no file", nullptr, 0, true, "Task TaskTimeIndex TaskOddTimeIndex TaskRuleIndex"},
       {"another program's database", "CREATE TABLE Notes(a, b); INSERT INTO Notes VALUES(1, 'x');", 0, true,
-       "Notes Task TaskTimeIndex TaskOddTimeIndex"},
-      {"an empty database", "PRAGMA user_version = 3;", 0, true, "Task TaskTimeIndex TaskOddTimeIndex"},
+       "Notes Task TaskTimeIndex TaskOddTimeIndex TaskRuleIndex"},
+      {"an empty database", "PRAGMA user_version = 3;", 0, true,
+       "Task TaskTimeIndex TaskOddTimeIndex TaskRuleIndex"},
+      // Made by this store before the calendar's index: it gets it.
+      {"ours from before",
+       "CREATE TABLE Task(ID integer primary key, DateType integer, TaskDate text, TaskTime text, Every "
+       "integer, TaskType integer, TaskContent text);"
+       "CREATE INDEX TaskTimeIndex ON Task(TaskTime);"
+       "INSERT INTO Task VALUES(NULL, 1, '2024-03-01', '10:00', 1, 0, 'mine');",
+       1, true, "Task TaskTimeIndex TaskRuleIndex"},
       {"the user's own table without indexes",
        "CREATE TABLE task(ID integer primary key, DateType, TaskDate, TaskTime, Every, TaskType, "
        "TaskContent);"
