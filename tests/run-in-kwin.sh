@@ -103,7 +103,8 @@ done
   skip "KWin did not start: $(grep -v -e '^\s*$' "$tmp/kwin.log" | tail -n 3 | tr '\n' ' ')"
 wait "$build" || skip "the session's helpers did not build: $(tail -n 3 "$tmp/build.log" | tr '\n' ' ')"
 
-export XDG_RUNTIME_DIR="$tmp/run" WAYLAND_DISPLAY=$socket DBUS_SESSION_BUS_ADDRESS=$bus
+# A whole path: the programs under test often get runtime folders of their own.
+export XDG_RUNTIME_DIR="$tmp/run" WAYLAND_DISPLAY="$tmp/run/$socket" DBUS_SESSION_BUS_ADDRESS=$bus
 DISPLAY=$(sed -n 1p "$tmp/session")
 export DISPLAY
 xauthority=$(sed -n 2p "$tmp/session")
@@ -119,8 +120,7 @@ grep -q ready "$tmp/hold" || skip "KWin gave no fake pointer: $(cat "$tmp/hold")
 # The commands find the session however the test has changed its own
 # environment (a test may run its peers on a bus of their own).
 printf '#!/bin/sh\nDBUS_SESSION_BUS_ADDRESS="%s" exec %s/bin/kwin_shot "$@"\n' "$bus" "$tmp" >"$tmp/bin/shot"
-printf '#!/bin/sh\nXDG_RUNTIME_DIR=%s/run WAYLAND_DISPLAY=%s exec %s/bin/kwin_pointer "$@"\n' "$tmp" "$socket" "$tmp" \
-  >"$tmp/bin/pointer"
+printf '#!/bin/sh\nWAYLAND_DISPLAY="%s" exec %s/bin/kwin_pointer "$@"\n' "$WAYLAND_DISPLAY" "$tmp" >"$tmp/bin/pointer"
 chmod +x "$tmp/bin/shot" "$tmp/bin/pointer"
 export KIVO_TEST_COMPOSITOR=kwin KIVO_TEST_SHOT="$tmp/bin/shot" KIVO_TEST_POINTER="$tmp/bin/pointer"
 export NO_AT_BRIDGE=1
