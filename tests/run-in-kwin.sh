@@ -120,8 +120,11 @@ grep -q ready "$tmp/hold" || skip "KWin gave no fake pointer: $(cat "$tmp/hold")
 # The commands find the session however the test has changed its own
 # environment (a test may run its peers on a bus of their own).
 printf '#!/bin/sh\nDBUS_SESSION_BUS_ADDRESS="%s" exec %s/bin/kwin_shot "$@"\n' "$bus" "$tmp" >"$tmp/bin/shot"
-printf '#!/bin/sh\nWAYLAND_DISPLAY="%s" exec %s/bin/kwin_pointer "$@"\n' "$WAYLAND_DISPLAY" "$tmp" >"$tmp/bin/pointer"
+printf '#!/bin/sh\nWAYLAND_DISPLAY="%s" KIVO_KWIN_POINTER_AT=%s/pointer-at exec %s/bin/kwin_pointer "$@"\n' \
+  "$WAYLAND_DISPLAY" "$tmp" "$tmp" >"$tmp/bin/pointer"
 chmod +x "$tmp/bin/shot" "$tmp/bin/pointer"
+# From a known place on, every move is a mouse's step.
+"$tmp/bin/pointer" move 640 400
 export KIVO_TEST_COMPOSITOR=kwin KIVO_TEST_SHOT="$tmp/bin/shot" KIVO_TEST_POINTER="$tmp/bin/pointer"
 export NO_AT_BRIDGE=1
 unset GDK_BACKEND

@@ -9,6 +9,11 @@
 // that stays, each short call would give the seat a pointer and take it away
 // again before a window could bind it. "hold" prints "ready" once its device
 // exists and then stays until the session ends.
+// A mouse moves by steps, and programs that follow the pointer's own motion
+// (the relative-pointer protocol) see only those: KWin sends none for a jump
+// to a place. So "move" goes by the step from where the last move left the
+// pointer, kept in the file KIVO_KWIN_POINTER_AT names, and then to the
+// place itself, which lands it there whatever the pointer did meanwhile.
 #include <linux/input-event-codes.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -81,6 +86,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   org_kde_kwin_fake_input_authenticate(fake_input, "Kivo tests", "to move the pointer");
+  const char* at = getenv("KIVO_KWIN_POINTER_AT");
   if (strcmp(action, "hold") == 0) {
     if (wl_display_roundtrip(display) < 0) return 1;
     printf("ready\n");
@@ -88,8 +94,21 @@ int main(int argc, char** argv) {
     while (wl_display_dispatch(display) >= 0) {
     }
   } else if (strcmp(action, "move") == 0) {
-    org_kde_kwin_fake_input_pointer_motion_absolute(fake_input, wl_fixed_from_double(atof(argv[2])),
-                                                    wl_fixed_from_double(atof(argv[3])));
+    const double x = atof(argv[2]), y = atof(argv[3]);
+    double fromX = 0, fromY = 0;
+    FILE* last = at ? fopen(at, "r") : NULL;
+    if (last && fscanf(last, "%lf %lf", &fromX, &fromY) == 2) {
+      org_kde_kwin_fake_input_pointer_motion(fake_input, wl_fixed_from_double(x - fromX),
+                                             wl_fixed_from_double(y - fromY));
+    }
+    if (last) fclose(last);
+    org_kde_kwin_fake_input_pointer_motion_absolute(fake_input, wl_fixed_from_double(x),
+                                                    wl_fixed_from_double(y));
+    FILE* now = at ? fopen(at, "w") : NULL;
+    if (now) {
+      fprintf(now, "%g %g\n", x, y);
+      fclose(now);
+    }
   } else {
     if (strcmp(action, "release") != 0) {
       org_kde_kwin_fake_input_button(fake_input, button, WL_POINTER_BUTTON_STATE_PRESSED);
