@@ -427,8 +427,16 @@ void SetKeepAbove(wxTopLevelWindow* window, bool on) {
   LayeredState* st = State(window);
   if (st && st->layer) {
     st->keepAbove = on;
-    gtk_layer_set_layer(GTK_WINDOW(Widget(window)),
-                        on ? GTK_LAYER_SHELL_LAYER_TOP : GTK_LAYER_SHELL_LAYER_BOTTOM);
+    GtkWidget* widget = Widget(window);
+    const GtkLayerShellLayer layer = on ? GTK_LAYER_SHELL_LAYER_TOP : GTK_LAYER_SHELL_LAYER_BOTTOM;
+    if (gtk_layer_get_layer(GTK_WINDOW(widget)) == layer) return;
+    gtk_layer_set_layer(GTK_WINDOW(widget), layer);
+    // KWin 5.27 keeps a shown surface in the layer it was first shown in;
+    // a surface shown anew goes into the new one everywhere.
+    if (gtk_widget_get_mapped(widget)) {
+      gtk_widget_hide(widget);
+      gtk_widget_show(widget);
+    }
     return;
   }
   if (st) st->keepAbove = on;
