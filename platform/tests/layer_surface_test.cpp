@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 using namespace kivo::test;
@@ -182,6 +184,41 @@ TEST_F(LayerSurfaceTest, ADragMovesTheWindowWithThePointerToItsNewPlace) {
   kivo::platform::WindowPlace(w.frame, x, y);
   EXPECT_EQ(x, 500);
   EXPECT_EQ(y, 350);
+}
+
+// Two outputs side by side, 1280 wide each: a place on the second is margins
+// from its corner, and a window let go there moves onto it.
+class LayerSurfaceMonitorsTest : public LayerSurfaceTest {
+ protected:
+  void SetUp() override {
+    LayerSurfaceTest::SetUp();
+    if (IsSkipped()) return;
+    const char* monitors = std::getenv("KIVO_TEST_MONITORS");
+    if (!monitors || std::strcmp(monitors, "2") != 0) GTEST_SKIP() << "needs two outputs";
+  }
+};
+
+TEST_F(LayerSurfaceMonitorsTest, APlaceOnTheSecondMonitorAndADragOntoIt) {
+  Layered w;
+  Show(w, 1480, 100);
+  kivo::platform::SetKeepAbove(w.frame, true);
+  EXPECT_TRUE(ScreenShows(1480, 100, kRed)) << "not on the second output at its place";
+  EXPECT_TRUE(ScreenShows(1480 + kWidth - 1, 100 + kHeight - 1, kRed));
+  EXPECT_TRUE(ScreenShows(1479, 100, kRed, false));
+
+  kivo::platform::PlaceWindow(w.frame, 1100, 300);
+  ASSERT_TRUE(ScreenShows(1100, 300, kRed)) << "not back on the first output";
+  ASSERT_TRUE(PointerMove(1110, 310) && PointerPress(1));
+  ASSERT_TRUE(PumpUntil([&] { return w.leftDowns == 1; }, 3000));
+  for (int step = 1; step <= 8; ++step) ASSERT_TRUE(PointerMove(1110 + step * 50, 310));
+  ASSERT_TRUE(PointerRelease(1));
+  EXPECT_TRUE(ScreenShows(1500, 300, kRed)) << "not let go on the second output";
+  EXPECT_TRUE(ScreenShows(1500 + kWidth - 1, 300 + kHeight - 1, kRed));
+  EXPECT_TRUE(ScreenShows(1100, 300, kRed, false)) << "still on the first";
+  int x = 0, y = 0;
+  kivo::platform::WindowPlace(w.frame, x, y);
+  EXPECT_EQ(x, 1500);
+  EXPECT_EQ(y, 300);
 }
 
 }  // namespace
