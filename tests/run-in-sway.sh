@@ -47,22 +47,31 @@ fi
 tmp=$(mktemp -d)
 chmod 700 "$tmp"
 pids=()
+command_group=
 cleanup() {
+  if [ -n "$command_group" ]; then kill -- "-$command_group" 2>/dev/null || true; fi
   if [ -n "${SWAYSOCK:-}" ]; then swaymsg -q exit >/dev/null 2>&1 || true; fi
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$tmp" 2>/dev/null || { sleep 0.5; rm -rf "$tmp" 2>/dev/null; } || true
 }
 trap cleanup EXIT
+# Ended from outside (a test's time-out): still clean up.
+trap 'exit 143' TERM INT HUP
 mkdir -m 700 "$tmp/run" "$tmp/home"
 export XDG_RUNTIME_DIR="$tmp/run"
 if [ -z "${HOME:-}" ] || [ ! -w "$HOME" ]; then export HOME="$tmp/home"; fi
 export XDG_CONFIG_HOME="$tmp/home/.config"
 unset WAYLAND_DISPLAY DISPLAY SWAYSOCK
 
-dbus-daemon --session --fork --nopidfile --print-address=6 --print-pid=7 6>"$tmp/bus" 7>"$tmp/bus.pid" \
-  2>/dev/null || skip "no session bus"
-pids+=("$(head -n1 "$tmp/bus.pid")")
+# A child of this script, so that it is reaped here once it ends.
+dbus-daemon --session --nofork --nopidfile --print-address=6 6>"$tmp/bus" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 100); do
+  [ -s "$tmp/bus" ] && break
+  sleep 0.05
+done
+[ -s "$tmp/bus" ] || skip "no session bus"
 DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$tmp/bus")
 export DBUS_SESSION_BUS_ADDRESS
 
@@ -86,6 +95,9 @@ done
 [ -s "$tmp/env" ] || skip "sway did not start: $(grep -m1 -i -e error -e fail "$tmp/sway.log" || tail -n1 "$tmp/sway.log")"
 while IFS='=' read -r name value; do export "$name=$value"; done <"$tmp/env"
 [ -n "${WAYLAND_DISPLAY:-}" ] && [ -n "${SWAYSOCK:-}" ] || skip "sway gave no display"
+# The whole path: programs the tests start with a runtime folder of their
+# own still find the session.
+[[ $WAYLAND_DISPLAY == /* ]] || WAYLAND_DISPLAY="$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY"
 # The outputs are laid out once they have a first frame.
 for _ in $(seq 100); do
   [ "$(swaymsg -t get_outputs -r 2>/dev/null | grep -c '"active": true')" -ge "$monitors" ] && break
@@ -142,6 +154,10 @@ export KIVO_TEST_COMPOSITOR=sway KIVO_TEST_SHOT="$tmp/shot" KIVO_TEST_POINTER="$
 export NO_AT_BRIDGE=1 XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=sway
 [ "$monitors" = 2 ] && export KIVO_TEST_MONITORS=2
 unset GDK_BACKEND
+# In a process group of its own, waited for here so that a signal to this
+# script ends it and whatever it started.
 status=0
-"$@" || status=$?
+setsid "$@" &
+command_group=$!
+wait "$command_group" || status=$?
 exit "$status"

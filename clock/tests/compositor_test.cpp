@@ -225,7 +225,10 @@ class CompositorTest : public ::testing::Test, protected ClockProgram {
     // Its last item, 退出, just above the menu's bottom edge.
     int bottom = y + 30;
     while (bottom + 1 < shot.Height() && Luma(PixelAt(shot, x + 6, bottom + 1)) > 180) ++bottom;
-    return PointerMove(x + 40, bottom - 12) && PointerClick(1);
+    // A menu lets a click through only once it has been up a moment, as
+    // after a person's look at it.
+    SleepMs(700);
+    return PointerMove(x + 40, (y + bottom) / 2) && PointerMove(x + 40, bottom - 12) && PointerClick(1);
   }
 
   // A window of another program over the whole of the first output, its
