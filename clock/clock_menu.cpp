@@ -9,6 +9,7 @@
 #include "core/config.h"
 #include "core/options_model.h"
 #include "core/translate.h"
+#include "platform/layer_shell.h"
 #include "platform/layered_window.h"
 
 #include <wx/clipbrd.h>
@@ -92,8 +93,15 @@ void ClockMenu::PopUpMenu() {
 
 void ClockMenu::PopUpMenuAt(int x, int y) {
   SyncChecks();
-  // The toolkit places the menu relative to the window, shown or not.
-  m_window.PopupMenu(&m_menu, m_window.ScreenToClient(wxPoint(x, y)));
+  // The toolkit places the menu relative to the window, shown or not. A
+  // layer surface's place is known only to the clock.
+  if (kivo::platform::WindowsPlaceable()) {
+    m_window.PopupMenu(&m_menu, m_window.ScreenToClient(wxPoint(x, y)));
+    return;
+  }
+  int left = 0, top = 0;
+  kivo::platform::WindowPlace(&m_window, left, top);
+  m_window.PopupMenu(&m_menu, wxPoint(x - left, y - top));
 }
 
 void ClockMenu::BringForward() {

@@ -133,9 +133,11 @@ bool ScreenOrigin(GtkWidget* widget, gint& x, gint& y) {
 
 gboolean OnMapped(GtkWidget* widget, GdkEvent*, gpointer data) {
   auto* st = static_cast<LayeredState*>(data);
-  // The compositor keeps a layer surface where its margins say.
+  // The compositor keeps a layer surface where its margins say. Its input
+  // region goes with the surface, which the toolkit makes anew when shown.
   if (st->layer) {
     st->mapped = true;
+    ApplyShapes(widget, st);
     return FALSE;
   }
   // Window managers drop these states when a window is withdrawn, and some

@@ -167,6 +167,22 @@ TEST_F(LayerSurfaceTest, ClicksGoThroughTransparentPixelsAndEverywhereWhenClickT
   }
 }
 
+// As the clock starts with 有影无形 saved: click-through before it is shown.
+TEST_F(LayerSurfaceTest, AWindowClickThroughBeforeItIsShownTakesNoClicks) {
+  Ordinary below;
+  Layered w;
+  kivo::platform::SetClickThrough(w.frame, true);
+  kivo::platform::SetKeepAbove(w.frame, true);
+  Show(w, 300, 200);
+  ASSERT_TRUE(ScreenShows(305, 205, kRed));
+  const int ordinary = below.leftDowns;
+  ASSERT_TRUE(PointerMove(310, 210) && PointerClick(1));
+  EXPECT_TRUE(PumpUntil([&] { return below.leftDowns != ordinary || w.leftDowns != 0; }, 3000));
+  Pump(100);
+  EXPECT_EQ(w.leftDowns, 0) << "clicks on the layered window";
+  EXPECT_EQ(below.leftDowns, ordinary + 1) << "clicks on the window below";
+}
+
 TEST_F(LayerSurfaceTest, ADragMovesTheWindowWithThePointerToItsNewPlace) {
   Layered w;
   Show(w, 200, 150);
