@@ -286,10 +286,6 @@ void MakeLayered(wxTopLevelWindow* window, const char* instanceName, const char*
     gtk_window_set_focus_on_map(GTK_WINDOW(widget), FALSE);
   }
   g_signal_connect_after(widget, "realize", G_CALLBACK(OnShapesNeeded), st);
-  // Mapping realizes the children, and the toolkit gives a child without a
-  // window of its own the input shape it has (none) on the window it draws
-  // in, ours: a layer surface would take every click, click-through or not.
-  g_signal_connect_after(widget, "map", G_CALLBACK(OnShapesNeeded), st);
   g_signal_connect(widget, "composited-changed", G_CALLBACK(OnShapesNeeded), st);
   g_signal_connect(widget, "map-event", G_CALLBACK(OnMapped), st);
   g_signal_connect(widget, "configure-event", G_CALLBACK(OnConfigured), st);
