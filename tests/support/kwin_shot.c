@@ -108,7 +108,8 @@ int main(int argc, char** argv) {
       ToRgba(data->data + (gsize)y * stride + x * 4, format, pixels + (gsize)y * rowstride + x * 4);
     }
   }
-  if (!gdk_pixbuf_save(picture, argv[1], "png", &error, NULL)) {
+  // The tests read it at once: speed over size.
+  if (!gdk_pixbuf_save(picture, argv[1], "png", &error, "compression", "1", NULL)) {
     fprintf(stderr, "kwin_shot: %s\n", error->message);
     return 1;
   }
