@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # Runs a command in a headless KWin Wayland session with its XWayland, on a
-# private session bus in a private runtime folder.
+# private session bus in a private runtime folder, each output showing a
+# desktop of #1060C0.
 #   run-in-kwin.sh [--monitors=2] -- command args...
 # The screen is one output of 1280x800; --monitors=2 gives two side by side
 # (KIVO_TEST_MONITORS then holds 2). The command gets WAYLAND_DISPLAY,
 # DISPLAY (KWin's XWayland), KIVO_TEST_COMPOSITOR=kwin and the two commands
 # of tests/support/compositor_probe.h: KIVO_TEST_SHOT (KWin's ScreenShot2
 # bus interface) and KIVO_TEST_POINTER (KWin's fake-input protocol, which
-# reaches native Wayland windows and XWayland's alike). Both are small
-# programs in tests/support/, built here on each start (a fraction of a
-# second) so that the runner needs no build tree. KWin runs as root as well
-# as for a normal user. Where it cannot start this says why and exits with
-# 77, which the tests count as skipped.
+# reaches native Wayland windows and XWayland's alike). They and the
+# desktop are small programs in tests/support/, built here on each start (a
+# fraction of a second, while KWin starts) so that the runner needs no build
+# tree. KWin runs as root as well as for a normal user. Where it cannot
+# start this says why and exits with 77, which the tests count as skipped.
 set -euo pipefail
 monitors=1
 while [ $# -gt 0 ]; do
@@ -65,6 +66,8 @@ mkdir -m 700 "$tmp/run" "$tmp/bin" "$tmp/config" "$tmp/data" "$tmp/cache"
   cc -O1 -I. -o kwin_pointer "$support/kwin_pointer.c" fake-input-protocol.c $(pkg-config --cflags --libs wayland-client)
   # shellcheck disable=SC2046
   cc -O1 -o kwin_shot "$support/kwin_shot.c" $(pkg-config --cflags --libs gio-unix-2.0 gdk-pixbuf-2.0)
+  # shellcheck disable=SC2046
+  cc -O1 -o kwin_desktop "$support/kwin_desktop.c" $(pkg-config --cflags --libs gtk+-3.0 gtk-layer-shell-0)
 ) >"$tmp/build.log" 2>&1 &
 build=$!
 
@@ -116,6 +119,14 @@ for _ in $(seq 200); do
   sleep 0.02
 done
 grep -q ready "$tmp/hold" || skip "KWin gave no fake pointer: $(cat "$tmp/hold")"
+# A plain desktop, the colour of the other sessions' own.
+"$tmp/bin/kwin_desktop" 1060C0 >"$tmp/desktop" 2>&1 &
+pids+=($!)
+for _ in $(seq 200); do
+  grep -q ready "$tmp/desktop" 2>/dev/null && break
+  sleep 0.02
+done
+grep -q ready "$tmp/desktop" || skip "the desktop did not come up: $(cat "$tmp/desktop")"
 
 # The commands find the session however the test has changed its own
 # environment (a test may run its peers on a bus of their own).
