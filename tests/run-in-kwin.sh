@@ -112,21 +112,21 @@ DISPLAY=$(sed -n 1p "$tmp/session")
 export DISPLAY
 xauthority=$(sed -n 2p "$tmp/session")
 if [ -n "$xauthority" ]; then export XAUTHORITY=$xauthority; else unset XAUTHORITY; fi
-"$tmp/bin/kwin_pointer" hold >"$tmp/hold" 2>&1 &
-pids+=($!)
-for _ in $(seq 200); do
-  grep -q ready "$tmp/hold" 2>/dev/null && break
-  sleep 0.02
-done
-grep -q ready "$tmp/hold" || skip "KWin gave no fake pointer: $(cat "$tmp/hold")"
+# Starts one of the session's helpers, which says "ready" once it is.
+start_helper() {
+  local name=$1 failure=$2
+  shift 2
+  "$@" >"$tmp/$name" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 200); do
+    grep -q ready "$tmp/$name" 2>/dev/null && return 0
+    sleep 0.02
+  done
+  skip "$failure: $(cat "$tmp/$name")"
+}
+start_helper hold "KWin gave no fake pointer" "$tmp/bin/kwin_pointer" hold
 # A plain desktop, the colour of the other sessions' own.
-"$tmp/bin/kwin_desktop" 1060C0 >"$tmp/desktop" 2>&1 &
-pids+=($!)
-for _ in $(seq 200); do
-  grep -q ready "$tmp/desktop" 2>/dev/null && break
-  sleep 0.02
-done
-grep -q ready "$tmp/desktop" || skip "the desktop did not come up: $(cat "$tmp/desktop")"
+start_helper desktop "the desktop did not come up" "$tmp/bin/kwin_desktop" 1060C0
 
 # The commands find the session however the test has changed its own
 # environment (a test may run its peers on a bus of their own).
