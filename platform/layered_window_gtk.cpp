@@ -424,14 +424,14 @@ void SetClickThrough(wxTopLevelWindow* window, bool on) {
 void SetKeepAbove(wxTopLevelWindow* window, bool on) {
   LayeredState* st = State(window);
   if (st && st->layer) {
-    st->keepAbove = on;
     GtkWidget* widget = Widget(window);
     const GtkLayerShellLayer layer = on ? GTK_LAYER_SHELL_LAYER_TOP : GTK_LAYER_SHELL_LAYER_BOTTOM;
-    if (gtk_layer_get_layer(GTK_WINDOW(widget)) == layer) return;
+    const bool moved = gtk_layer_get_layer(GTK_WINDOW(widget)) != layer;
+    st->keepAbove = on;
     gtk_layer_set_layer(GTK_WINDOW(widget), layer);
-    // KWin 5.27 keeps a shown surface in the layer it was first shown in;
-    // a surface shown anew goes into the new one everywhere.
-    if (gtk_widget_get_mapped(widget)) {
+    // KWin (5.27) keeps a shown surface in the layer it was first shown in:
+    // shown anew, the surface starts in its new one.
+    if (moved && st->mapped) {
       gtk_widget_hide(widget);
       gtk_widget_show(widget);
     }

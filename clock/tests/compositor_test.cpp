@@ -26,7 +26,9 @@ namespace {
 constexpr int kHeight = 800;
 constexpr uint32_t kTargetColour = 0x30A050;
 
+// The colour at x,y (0 outside the picture, or without one).
 uint32_t PixelAt(const kivo::Picture& p, int x, int y) {
+  if (!p.IsOk() || x < 0 || y < 0 || x >= p.Width() || y >= p.Height()) return 0;
   return reinterpret_cast<const uint32_t*>(p.Data() + y * p.Stride())[x] & 0xFFFFFF;
 }
 
@@ -275,8 +277,12 @@ TEST_F(CompositorTest, TheClockComesUpWhereItsSettingsSay) {
       {"low on the first output", 900, 600, 1},
       {"on the second output", 1280 + 700, 300, 2},
   };
+  bool leftOut = false;
   for (const Row& row : rows) {
-    if (row.monitors > m_monitors) continue;
+    if (row.monitors > m_monitors) {
+      leftOut = true;
+      continue;
+    }
     SCOPED_TRACE(row.what);
     const Place place =
         StartClock("[位置]\nX=" + std::to_string(row.x) + "\nY=" + std::to_string(row.y) + "\n");
@@ -285,6 +291,7 @@ TEST_F(CompositorTest, TheClockComesUpWhereItsSettingsSay) {
     m_clock->Kill(SIGKILL);
     m_clock->Wait(5000);
   }
+  if (leftOut) GTEST_SKIP() << "one output only: the place on a second output is not tried";
 }
 
 // 总在最前 on: above another program's window opened later; off: that
@@ -426,6 +433,7 @@ TEST_F(CompositorTest, ThePopUpShowsOnTheClocksOutput) {
   count(Shot());
   const int own = place.x / 1280;
   EXPECT_GT(changed[own], 5000) << "not on the clock's output";
+  if (m_monitors == 1) GTEST_SKIP() << "one output only: whether it keeps to the clock's output is not seen";
   for (int m = 0; m < m_monitors; ++m) {
     if (m == own) continue;
     EXPECT_LT(changed[m], 50) << "on output " << m + 1 << ", not the clock's";
