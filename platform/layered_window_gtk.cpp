@@ -49,6 +49,8 @@ struct LayeredState {
   // layer while kept above, else the bottom one.
   bool layer = false;
   std::unique_ptr<LayerDrag> drag;
+  // Shows the surface anew once the compositor has ended it.
+  guint comeBack = 0;
 
   ~LayeredState() {
     drag.reset();
@@ -177,6 +179,43 @@ gboolean OnConfigured(GtkWidget* widget, GdkEvent*, gpointer data) {
   return FALSE;
 }
 
+// The window's corner kept on the monitors as they are now.
+void PlaceLayer(GtkWidget* widget, LayeredState* st, int x, int y, bool keepMonitor);
+std::vector<kivo::ScreenRect> MonitorGeometries(GdkDisplay* display);
+
+gboolean ComeBack(gpointer data) {
+  auto* widget = static_cast<GtkWidget*>(data);
+  auto* st = static_cast<LayeredState*>(g_object_get_data(G_OBJECT(widget), kStateKey));
+  st->comeBack = 0;
+  const std::vector<kivo::ScreenRect> monitors = MonitorGeometries(gtk_widget_get_display(widget));
+  const kivo::ScreenPoint at =
+      kivo::KeepOnMonitors({st->x, st->y, st->width, st->height}, monitors, monitors);
+  PlaceLayer(widget, st, at.x, at.y, false);
+  gtk_widget_show(widget);
+  return G_SOURCE_REMOVE;
+}
+
+// The compositor ends a layer surface whose monitor has gone, and the
+// surfaces' library then asks the window to close, as a window manager's
+// close button would: a layered window is closed by its program alone, so
+// it comes back on the monitors that are left instead, once the toolkit has
+// heard of them.
+gboolean OnEvent(GtkWidget* widget, GdkEvent* event, gpointer data) {
+  auto* st = static_cast<LayeredState*>(data);
+  if (event->type != GDK_DELETE || !st->layer) return FALSE;
+  if (gtk_widget_get_visible(widget) && !st->comeBack) {
+    gtk_widget_hide(widget);
+    st->comeBack = g_timeout_add(200, ComeBack, widget);
+  }
+  return TRUE;
+}
+
+void OnDestroyed(GtkWidget*, gpointer data) {
+  auto* st = static_cast<LayeredState*>(data);
+  if (st->comeBack) g_source_remove(st->comeBack);
+  st->comeBack = 0;
+}
+
 void OnUnmapped(GtkWidget*, gpointer data) {
   static_cast<LayeredState*>(data)->mapped = false;
 }
@@ -290,6 +329,10 @@ void MakeLayered(wxTopLevelWindow* window, const char* instanceName, const char*
   g_signal_connect(widget, "map-event", G_CALLBACK(OnMapped), st);
   g_signal_connect(widget, "configure-event", G_CALLBACK(OnConfigured), st);
   g_signal_connect(widget, "unmap", G_CALLBACK(OnUnmapped), st);
+  if (st->layer) {
+    g_signal_connect(widget, "event", G_CALLBACK(OnEvent), st);
+    g_signal_connect(widget, "destroy", G_CALLBACK(OnDestroyed), st);
+  }
   // Nothing visible and nothing clickable until the first picture.
   st->opaque = cairo_region_create();
   ApplyShapes(widget, st);

@@ -9,6 +9,7 @@
 #include "tests/support/gui_support.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/frame.h>
 
 #include <algorithm>
@@ -181,6 +182,26 @@ TEST_F(LayerSurfaceTest, AWindowClickThroughBeforeItIsShownTakesNoClicks) {
   Pump(100);
   EXPECT_EQ(w.leftDowns, 0) << "clicks on the layered window";
   EXPECT_EQ(below.leftDowns, ordinary + 1) << "clicks on the window below";
+}
+
+// A compositor ends the surface of a monitor that goes away, and the
+// surfaces' library then asks the window to close, as gtk_window_close does:
+// the window stays and shows again.
+TEST_F(LayerSurfaceTest, AWindowAskedToCloseByTheCompositorComesBack) {
+  Layered w;
+  int closes = 0;
+  w.frame->Bind(wxEVT_CLOSE_WINDOW, [&](wxCloseEvent&) { ++closes; });
+  Show(w, 300, 200);
+  kivo::platform::SetKeepAbove(w.frame, true);
+  ASSERT_TRUE(ScreenShows(300, 200, kRed));
+  gtk_window_close(GTK_WINDOW(w.frame->GetHandle()));
+  Pump(100);
+  EXPECT_TRUE(ScreenShows(300, 200, kRed)) << "not shown again at its place";
+  EXPECT_EQ(closes, 0) << "closed as if by its program";
+  int x = 0, y = 0;
+  kivo::platform::WindowPlace(w.frame, x, y);
+  EXPECT_EQ(x, 300);
+  EXPECT_EQ(y, 200);
 }
 
 TEST_F(LayerSurfaceTest, ADragMovesTheWindowWithThePointerToItsNewPlace) {
