@@ -110,6 +110,20 @@ void OnShapesNeeded(GtkWidget* widget, gpointer data) {
   ApplyShapes(widget, static_cast<LayeredState*>(data));
 }
 
+// A widget drawing on its parent's surface sets that surface's input shape
+// to its own (none) when it is realized, which the toolkit otherwise does
+// for the frame's inner widgets while mapping the window.
+void RealizeInside(GtkWidget* widget, gpointer) {
+  if (!gtk_widget_get_visible(widget)) return;
+  gtk_widget_realize(widget);
+  if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), RealizeInside, nullptr);
+}
+
+void OnRealized(GtkWidget* widget, gpointer data) {
+  if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), RealizeInside, nullptr);
+  ApplyShapes(widget, static_cast<LayeredState*>(data));
+}
+
 // The window's own top-left corner on the screen (frames have none).
 bool ScreenOrigin(GtkWidget* widget, gint& x, gint& y) {
   GdkWindow* window = gtk_widget_get_window(widget);
@@ -129,6 +143,9 @@ gboolean OnMapped(GtkWidget* widget, GdkEvent*, gpointer data) {
     gdk_window_set_skip_pager_hint(window, TRUE);
   }
   if (st->sticky) gdk_window_stick(window);
+  // Should an inner widget have been realized while mapping (and so have
+  // dropped the window's input shape), the shapes come back now.
+  ApplyShapes(widget, st);
   st->mapped = true;
   gint x = 0, y = 0;
   st->placing = !ScreenOrigin(widget, x, y) || x != st->x || y != st->y;
@@ -201,7 +218,7 @@ void MakeLayered(wxTopLevelWindow* window, const char* instanceName, const char*
     // _NET_WM_USER_TIME 0: the window typed in keeps the keys.
     gtk_window_set_focus_on_map(GTK_WINDOW(widget), FALSE);
   }
-  g_signal_connect_after(widget, "realize", G_CALLBACK(OnShapesNeeded), st);
+  g_signal_connect_after(widget, "realize", G_CALLBACK(OnRealized), st);
   g_signal_connect(widget, "composited-changed", G_CALLBACK(OnShapesNeeded), st);
   g_signal_connect(widget, "map-event", G_CALLBACK(OnMapped), st);
   g_signal_connect(widget, "configure-event", G_CALLBACK(OnConfigured), st);
