@@ -3,6 +3,7 @@
 #include "core/pixel_regions.h"
 #include "platform/layered_push.h"
 
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <wx/frame.h>
 #include <wx/toplevel.h>
@@ -122,6 +123,15 @@ void RealizeInside(GtkWidget* widget, gpointer) {
 void OnRealized(GtkWidget* widget, gpointer data) {
   if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), RealizeInside, nullptr);
   ApplyShapes(widget, static_cast<LayeredState*>(data));
+}
+
+// An X server that is an XWayland: its outputs are named for it.
+bool OnXWayland(GtkWidget* widget) {
+  GdkDisplay* display = gtk_widget_get_display(widget);
+  if (!GDK_IS_X11_DISPLAY(display)) return false;
+  GdkMonitor* monitor = gdk_display_get_monitor(display, 0);
+  const char* model = monitor ? gdk_monitor_get_model(monitor) : nullptr;
+  return model && g_str_has_prefix(model, "XWAYLAND");
 }
 
 // The window's own top-left corner on the screen (frames have none).
@@ -346,6 +356,13 @@ void SetClickThrough(wxTopLevelWindow* window, bool on) {
   if (!st) return;
   st->clickThrough = on;
   ApplyShapes(Widget(window), st);
+}
+
+// mutter (43) reads an XWayland window's input shape only as it maps the
+// window, and even so hands the clock, kept above, every click on it: there
+// the compositor, not the shape, decides.
+bool ClickThroughWorks(wxTopLevelWindow* window) {
+  return !window->GetHandle() || !OnXWayland(Widget(window));
 }
 
 void SetKeepAbove(wxTopLevelWindow* window, bool on) {
