@@ -2,6 +2,7 @@
 
 #include "core/tip_handoff.h"
 #include "core/window_place.h"
+#include "platform/layer_shell.h"
 #include "platform/layered_window.h"
 #include "platform/monitors.h"
 
@@ -43,7 +44,8 @@ void PlaceBesideClock(wxTopLevelWindow& dialog) {
   wxWindow* top = &dialog;
   while (top->GetParent()) top = top->GetParent();
   auto* clock = dynamic_cast<wxTopLevelWindow*>(top);
-  if (!clock || clock == &dialog) return;
+  // On Wayland the compositor places dialogs by its own rules.
+  if (!clock || clock == &dialog || !kivo::platform::WindowsPlaceable()) return;
   std::vector<kivo::ScreenRect> workAreas;
   for (const kivo::platform::Monitor& m : kivo::platform::Monitors()) workAreas.push_back(Of(m.workArea));
   const wxSize size = dialog.GetSize();

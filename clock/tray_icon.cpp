@@ -41,14 +41,14 @@ bool qzTaskBarIcon::SetIcon(const wxBitmapBundle& icon, const wxString& tooltip)
   callbacks.shownChanged = [this](bool shown) { OnStatusPanelChanged(shown); };
   m_statusItem.Start("KivoClock", tooltip.utf8_string(), std::move(pictures), std::move(callbacks));
   // The panel's answer comes later; until then the XEmbed tray holds the icon.
-  if (m_statusItem.Shown()) return true;
+  if (m_statusItem.Shown() || !kivo::platform::EmbeddedTrayPossible()) return true;
   return wxTaskBarIcon::SetIcon(icon, tooltip);
 }
 
 void qzTaskBarIcon::OnStatusPanelChanged(bool shown) {
   if (shown)
     RemoveIcon();
-  else if (m_icon.IsOk())
+  else if (m_icon.IsOk() && kivo::platform::EmbeddedTrayPossible())
     wxTaskBarIcon::SetIcon(m_icon, m_tooltip);
 }
 

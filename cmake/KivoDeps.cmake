@@ -22,6 +22,10 @@ pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+# Wayland sessions: the compositor asked for layer surfaces before the
+# toolkit starts, and the windows made such surfaces.
+pkg_check_modules(WAYLAND_CLIENT REQUIRED IMPORTED_TARGET wayland-client)
+pkg_check_modules(GTK_LAYER_SHELL REQUIRED IMPORTED_TARGET gtk-layer-shell-0)
 pkg_check_modules(XTST IMPORTED_TARGET xtst)
 pkg_check_modules(XEXT IMPORTED_TARGET xext)
 # Redraws as the X server sees them (the tick's tests and bench/).

@@ -99,4 +99,11 @@ ScreenPoint KeepOnMonitors(const ScreenRect& r, const std::vector<ScreenRect>& m
   return {placed.x, placed.y};
 }
 
+MonitorOffset OffsetOnMonitor(const ScreenPoint& p, const std::vector<ScreenRect>& monitors) {
+  const int index = AreaOf({p.x, p.y, 1, 1}, monitors);
+  if (index < 0) return {-1, p.x, p.y};
+  const ScreenRect& m = monitors[static_cast<size_t>(index)];
+  return {index, p.x - m.x, p.y - m.y};
+}
+
 }  // namespace kivo

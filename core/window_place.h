@@ -45,4 +45,18 @@ ScreenPoint PlaceBeside(const ScreenRect& owner, int width, int height,
 ScreenPoint KeepOnMonitors(const ScreenRect& r, const std::vector<ScreenRect>& monitors,
                            const std::vector<ScreenRect>& workAreas);
 
+// A window's top-left corner at p kept as a place on one monitor, the way
+// surfaces anchored to a monitor's corner are placed: the monitor holding p
+// (else the nearest) and p's distance right of and below its top-left
+// corner, negative where p is left of or above it. monitor is -1, and the
+// distances p's own, without any monitor.
+struct MonitorOffset {
+  int monitor = -1;
+  int left = 0, top = 0;
+  bool operator==(const MonitorOffset& o) const {
+    return monitor == o.monitor && left == o.left && top == o.top;
+  }
+};
+MonitorOffset OffsetOnMonitor(const ScreenPoint& p, const std::vector<ScreenRect>& monitors);
+
 }  // namespace kivo

@@ -1,13 +1,17 @@
 #include "platform/layered_window.h"
 
 #include "core/pixel_regions.h"
+#include "core/window_place.h"
+#include "platform/layer_drag.h"
 #include "platform/layered_push.h"
 
 #include <gdk/gdkx.h>
+#include <gtk-layer-shell/gtk-layer-shell.h>
 #include <gtk/gtk.h>
 #include <wx/frame.h>
 #include <wx/toplevel.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -40,8 +44,14 @@ struct LayeredState {
   // Pixels of alpha above 0; nullptr before the first picture.
   cairo_region_t* opaque = nullptr;
   std::vector<kivo::PixelRect> opaqueRects;
+  // A layer surface on a Wayland compositor: placed by its margins from a
+  // monitor's corner (x and y stay the session's coordinates), in the top
+  // layer while kept above, else the bottom one.
+  bool layer = false;
+  std::unique_ptr<LayerDrag> drag;
 
   ~LayeredState() {
+    drag.reset();
     if (opaque) cairo_region_destroy(opaque);
   }
 };
@@ -84,6 +94,8 @@ void ApplyShapes(GtkWidget* widget, LayeredState* st) {
   gtk_widget_shape_combine_region(widget, composited ? nullptr : visible);
   gtk_widget_input_shape_combine_region(widget, st->clickThrough ? empty : visible);
   cairo_region_destroy(empty);
+  // A Wayland surface takes its new input region with its next frame.
+  if (st->layer) gtk_widget_queue_draw(widget);
 }
 
 gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
@@ -144,6 +156,11 @@ bool ScreenOrigin(GtkWidget* widget, gint& x, gint& y) {
 
 gboolean OnMapped(GtkWidget* widget, GdkEvent*, gpointer data) {
   auto* st = static_cast<LayeredState*>(data);
+  // The compositor keeps a layer surface where its margins say.
+  if (st->layer) {
+    st->mapped = true;
+    return FALSE;
+  }
   // Window managers drop these states when a window is withdrawn, and some
   // do not take them from a window mapped again: ask again once it is shown.
   GdkWindow* window = gtk_widget_get_window(widget);
@@ -167,8 +184,9 @@ gboolean OnMapped(GtkWidget* widget, GdkEvent*, gpointer data) {
 gboolean OnConfigured(GtkWidget* widget, GdkEvent*, gpointer data) {
   auto* st = static_cast<LayeredState*>(data);
   gint x = 0, y = 0;
-  // Before the window is shown, the window manager places it by its own rules.
-  if (!st->mapped || !ScreenOrigin(widget, x, y)) return FALSE;
+  // Before the window is shown, the window manager places it by its own
+  // rules. A layer surface's origin is not known to the toolkit.
+  if (st->layer || !st->mapped || !ScreenOrigin(widget, x, y)) return FALSE;
   if (st->placing) {
     // The window manager's own placement of a newly mapped window is not
     // where the user left it; a manager that insists has the last word.
@@ -191,6 +209,59 @@ void DestroyState(gpointer data) {
   delete static_cast<LayeredState*>(data);
 }
 
+// The window as a layer surface anchored to a monitor's top-left corner, in
+// the bottom layer until kept above. Its margins are counted from the
+// monitor's very corner, not from where panels end, like the session's
+// coordinates. A tool window takes no keys; others take them once clicked.
+void MakeLayerSurface(wxTopLevelWindow* window, GtkWidget* widget, const char* instanceName) {
+  GtkWindow* w = GTK_WINDOW(widget);
+  gtk_layer_init_for_window(w);
+  gtk_layer_set_namespace(w, instanceName);
+  gtk_layer_set_anchor(w, GTK_LAYER_SHELL_EDGE_TOP, TRUE);
+  gtk_layer_set_anchor(w, GTK_LAYER_SHELL_EDGE_LEFT, TRUE);
+  gtk_layer_set_exclusive_zone(w, -1);
+  gtk_layer_set_layer(w, GTK_LAYER_SHELL_LAYER_BOTTOM);
+  gtk_layer_set_keyboard_mode(w, window->HasFlag(wxFRAME_TOOL_WINDOW)
+                                     ? GTK_LAYER_SHELL_KEYBOARD_MODE_NONE
+                                     : GTK_LAYER_SHELL_KEYBOARD_MODE_ON_DEMAND);
+}
+
+std::vector<kivo::ScreenRect> MonitorGeometries(GdkDisplay* display) {
+  std::vector<kivo::ScreenRect> all;
+  for (int i = 0, n = gdk_display_get_n_monitors(display); i < n; ++i) {
+    GdkRectangle g{};
+    gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &g);
+    all.push_back({g.x, g.y, g.width, g.height});
+  }
+  return all;
+}
+
+// Puts a layer surface's top-left corner at (x, y): on the monitor holding
+// that point (else the nearest), or, while keepMonitor, on the monitor it is
+// on, where a surface moved to another monitor would be made anew.
+void PlaceLayer(GtkWidget* widget, LayeredState* st, int x, int y, bool keepMonitor) {
+  st->x = x;
+  st->y = y;
+  GtkWindow* w = GTK_WINDOW(widget);
+  GdkDisplay* display = gtk_widget_get_display(widget);
+  const std::vector<kivo::ScreenRect> monitors = MonitorGeometries(display);
+  GdkMonitor* current = gtk_layer_get_monitor(w);
+  int index = -1;
+  for (int i = 0; keepMonitor && current && i < static_cast<int>(monitors.size()); ++i)
+    if (gdk_display_get_monitor(display, i) == current) index = i;
+  kivo::MonitorOffset at{index, x, y};
+  if (index >= 0) {
+    at.left = x - monitors[static_cast<size_t>(index)].x;
+    at.top = y - monitors[static_cast<size_t>(index)].y;
+  } else {
+    at = kivo::OffsetOnMonitor({x, y}, monitors);
+  }
+  GdkMonitor* monitor = at.monitor >= 0 ? gdk_display_get_monitor(display, at.monitor) : nullptr;
+  if (monitor != current) gtk_layer_set_monitor(w, monitor);
+  gtk_layer_set_margin(w, GTK_LAYER_SHELL_EDGE_LEFT, at.left);
+  gtk_layer_set_margin(w, GTK_LAYER_SHELL_EDGE_TOP, at.top);
+}
+
 }  // namespace
 
 void MakeLayered(wxTopLevelWindow* window, const char* instanceName, const char* className) {
@@ -200,8 +271,17 @@ void MakeLayered(wxTopLevelWindow* window, const char* instanceName, const char*
   if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(widget)))
     gtk_widget_set_visual(widget, visual);
   gtk_widget_set_app_paintable(widget, TRUE);
+  if (gtk_layer_is_supported()) {
+    st->layer = true;
+    st->drag = std::make_unique<LayerDrag>(
+        window, [widget, st](int x, int y) { PlaceLayer(widget, st, x, y, true); },
+        // Let go on another monitor: the surface goes there.
+        [widget, st](int x, int y) { PlaceLayer(widget, st, x, y, false); });
+    MakeLayerSurface(window, widget, instanceName);
+  }
+  const bool x11 = GDK_IS_X11_DISPLAY(gtk_widget_get_display(widget));
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  gtk_window_set_wmclass(GTK_WINDOW(widget), instanceName, className ? className : instanceName);
+  if (x11) gtk_window_set_wmclass(GTK_WINDOW(widget), instanceName, className ? className : instanceName);
   G_GNUC_END_IGNORE_DEPRECATIONS
   g_signal_connect(widget, "draw", G_CALLBACK(OnDraw), st);
   // Undecorated already: the frames ask for wxBORDER_NONE.
@@ -211,12 +291,13 @@ void MakeLayered(wxTopLevelWindow* window, const char* instanceName, const char*
   g_signal_handlers_disconnect_matched(
       widget, static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
       g_signal_lookup("property-notify-event", GTK_TYPE_WIDGET), 0, nullptr, nullptr, window);
-  if (window->HasFlag(wxFRAME_NO_TASKBAR) || window->HasFlag(wxFRAME_TOOL_WINDOW)) {
+  // A layer surface is in no task bar, pager or workspace.
+  if (!st->layer && (window->HasFlag(wxFRAME_NO_TASKBAR) || window->HasFlag(wxFRAME_TOOL_WINDOW))) {
     st->skipTaskbar = true;
     gtk_window_set_skip_taskbar_hint(GTK_WINDOW(widget), TRUE);
     gtk_window_set_skip_pager_hint(GTK_WINDOW(widget), TRUE);
   }
-  if (window->HasFlag(wxFRAME_TOOL_WINDOW)) {
+  if (!st->layer && window->HasFlag(wxFRAME_TOOL_WINDOW)) {
     // Window managers keep utility windows (the toolkit's type for tool
     // windows) above every other window of their program, the calendar and
     // the dialogs among them.
@@ -336,7 +417,13 @@ const kivo::Picture& LayeredPicture(wxTopLevelWindow* window) {
 }
 
 void PlaceWindow(wxTopLevelWindow* window, int x, int y) {
-  if (LayeredState* st = State(window)) {
+  LayeredState* st = State(window);
+  if (st && st->layer) {
+    st->drag->Stop();
+    PlaceLayer(Widget(window), st, x, y, false);
+    return;
+  }
+  if (st) {
     st->x = x;
     st->y = y;
   }
@@ -366,7 +453,14 @@ bool ClickThroughWorks(wxTopLevelWindow* window) {
 }
 
 void SetKeepAbove(wxTopLevelWindow* window, bool on) {
-  if (LayeredState* st = State(window)) st->keepAbove = on;
+  LayeredState* st = State(window);
+  if (st && st->layer) {
+    st->keepAbove = on;
+    gtk_layer_set_layer(GTK_WINDOW(Widget(window)),
+                        on ? GTK_LAYER_SHELL_LAYER_TOP : GTK_LAYER_SHELL_LAYER_BOTTOM);
+    return;
+  }
+  if (st) st->keepAbove = on;
   gtk_window_set_keep_above(GTK_WINDOW(Widget(window)), on);
 }
 
@@ -375,6 +469,17 @@ bool BeginMoveDrag(wxTopLevelWindow* window) {
   if (!event) return false;
   guint button = 0;
   gdouble x = 0, y = 0;
+  LayeredState* layered = State(window);
+  if (layered && layered->layer) {
+    const bool pressed = gdk_event_get_button(event, &button) && gdk_event_get_coords(event, &x, &y);
+    // The press's place in the window (the toolkit's window under the frame
+    // starts at its corner).
+    if (pressed)
+      layered->drag->Begin(static_cast<int>(button), static_cast<int>(x), static_cast<int>(y), layered->x,
+                           layered->y);
+    gdk_event_free(event);
+    return pressed;
+  }
   const bool ok = gdk_event_get_button(event, &button) && gdk_event_get_root_coords(event, &x, &y);
   if (ok) {
     // Wherever the window manager lets the window go is its place now.

@@ -1,12 +1,25 @@
 #pragma once
 // Process set-up that must happen before the toolkit starts.
 
+#include <functional>
+
 class wxIconBundle;
 
 namespace kivo::platform {
 
-// Asks for the X11 display backend (positions, keep-above, shapes and move
-// drags need it; under Wayland this runs through XWayland), keeps the toolkit
+enum class DisplayBackend { X11, Wayland };
+
+// The toolkit's display backend: Wayland's own in a Wayland session
+// (waylandDisplay set) whose compositor offers layer surfaces, which keep the
+// windows where the user put them, above or below others; X11 elsewhere
+// (XWayland in other Wayland sessions). kivoBackend "x11" asks for X11, and
+// so does a gdkBackend (the toolkit's own variable) that names neither
+// wayland nor every backend. offersLayerShell is asked only when it decides.
+DisplayBackend ChooseBackend(const char* waylandDisplay, const char* kivoBackend, const char* gdkBackend,
+                             const std::function<bool()>& offersLayerShell);
+
+// Asks for the display backend ChooseBackend gives for this process's
+// environment (KIVO_BACKEND, GDK_BACKEND, WAYLAND_DISPLAY), keeps the toolkit
 // from loading OpenGL, which none of the programs draws with, and makes the
 // character type UTF-8. Memory comes from one heap for all threads: the
 // toolkit's helper threads allocate little, and a heap of their own each

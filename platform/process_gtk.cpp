@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include "core/region.h"
+#include "platform/layer_shell.h"
 
 #include <gtk/gtk.h>
 #include <wx/debug.h>
@@ -9,13 +10,40 @@
 
 #include <malloc.h>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace kivo::platform {
 
 namespace {
 // Set by PrepareProcess when the user had not chosen it.
 bool g_glSwitchedOff = false;
+// The toolkit's backend variable as the user gave it, while PrepareProcess
+// has it name the chosen backend instead.
+bool g_backendReplaced = false;
+std::string g_userBackend;
+
+// Whether a GDK_BACKEND list ("x11", "wayland,x11", "*") lets the toolkit
+// take this backend.
+bool Allows(const char* list, const char* backend) {
+  const std::string all = std::string(",") + list + ",";
+  return all.find(std::string(",") + backend + ",") != std::string::npos ||
+         all.find(",*,") != std::string::npos;
+}
+
+const char* NameOf(DisplayBackend backend) {
+  return backend == DisplayBackend::Wayland ? "wayland" : "x11";
+}
+
 }  // namespace
+
+DisplayBackend ChooseBackend(const char* waylandDisplay, const char* kivoBackend, const char* gdkBackend,
+                             const std::function<bool()>& offersLayerShell) {
+  if (!waylandDisplay || !*waylandDisplay) return DisplayBackend::X11;
+  if (kivoBackend && std::strcmp(kivoBackend, "x11") == 0) return DisplayBackend::X11;
+  if (gdkBackend && *gdkBackend && !Allows(gdkBackend, "wayland")) return DisplayBackend::X11;
+  return offersLayerShell() ? DisplayBackend::Wayland : DisplayBackend::X11;
+}
 
 void PrepareProcess() {
   // A failed toolkit check is reported, never shown as a modal dialog to a
@@ -27,7 +55,16 @@ void PrepareProcess() {
                  static_cast<const char*>(func.utf8_str()), static_cast<const char*>(msg.utf8_str()));
   });
   mallopt(M_ARENA_MAX, 1);
-  gdk_set_allowed_backends("x11");
+  const char* gdkBackend = g_getenv("GDK_BACKEND");
+  const char* backend = NameOf(ChooseBackend(g_getenv("WAYLAND_DISPLAY"), g_getenv("KIVO_BACKEND"),
+                                             gdkBackend, CompositorOffersLayerShell));
+  gdk_set_allowed_backends(backend);
+  // The toolkit takes only a backend both lists allow: one that GDK_BACKEND
+  // leaves out would leave it without a display.
+  if (gdkBackend && *gdkBackend && !Allows(gdkBackend, backend)) {
+    g_userBackend = gdkBackend;
+    g_backendReplaced = g_setenv("GDK_BACKEND", backend, TRUE);
+  }
   // Loading the GL driver costs tens of megabytes and a good part of the
   // start-up, for windows that are drawn with cairo alone.
   if (!g_getenv("GDK_GL")) g_glSwitchedOff = g_setenv("GDK_GL", "disable", TRUE);
@@ -43,6 +80,8 @@ void ToolkitStarted() {
   // with GL.
   if (g_glSwitchedOff) g_unsetenv("GDK_GL");
   g_glSwitchedOff = false;
+  if (g_backendReplaced) g_setenv("GDK_BACKEND", g_userBackend.c_str(), TRUE);
+  g_backendReplaced = false;
 }
 
 void LogToStderr() {

@@ -73,4 +73,8 @@ class StatusItem {
   std::unique_ptr<Impl> m_impl;
 };
 
+// Whether the toolkit's display can hold an icon in an XEmbed tray, the
+// older tray of X11 desktops: not on a Wayland display.
+bool EmbeddedTrayPossible();
+
 }  // namespace kivo::platform

@@ -2,6 +2,7 @@
 
 #include "platform/glib_handle.h"
 
+#include <gdk/gdkx.h>
 #include <gio/gio.h>
 #include <unistd.h>
 #include <wx/image.h>
@@ -463,6 +464,11 @@ void StatusItem::Stop() {
 
 bool StatusItem::Shown() const {
   return m_impl && m_impl->shown;
+}
+
+bool EmbeddedTrayPossible() {
+  GdkDisplay* display = gdk_display_get_default();
+  return display && GDK_IS_X11_DISPLAY(display);
 }
 
 }  // namespace kivo::platform

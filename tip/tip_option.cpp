@@ -1,6 +1,7 @@
 #include "tip/tip_option.h"
 
 #include "core/translate.h"
+#include "platform/layer_shell.h"
 #include "platform/layered_window.h"
 #include "tip/tip_frame.h"
 #include "ui/dialog_layout.h"
@@ -191,9 +192,11 @@ void KivoTipOption::OnInitDialog(wxInitDialogEvent& event) {
 }
 
 void KivoTipOption::OnMove(wxMoveEvent& event) {
+  event.Skip();
+  // Where the compositor places the editor, its place is not known.
+  if (!kivo::platform::WindowsPlaceable()) return;
   const wxPoint at = GetScreenPosition();
   kivo::platform::PlaceWindow(m_preview, at.x - m_preview->m_skin.m_bgWidth, at.y);
-  event.Skip();
 }
 
 void KivoTipOption::OnClose(wxCloseEvent&) {

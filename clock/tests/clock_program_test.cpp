@@ -95,6 +95,18 @@ TEST_F(ProgramTest, QuitFromTheMenuAndComeBackAtTheSamePlace) {
   EXPECT_EQ(probe.Geometry(w2).y, 800 - g.height);
 }
 
+// Users of Wayland sessions often set the toolkit's backend for every
+// program; where the clock runs on X11 all the same (no layer surfaces, or
+// no Wayland at all), that setting must not leave it without a display.
+TEST_F(ProgramTest, StartsOnX11WhereTheToolkitIsToldWayland) {
+  auto clock = std::make_unique<ChildProcess>(
+      ProgramPath("KivoClock"), std::vector<std::string>{}, work.path(),
+      std::vector<std::pair<std::string, std::string>>{
+          {"HOME", home.path()}, {"XDG_RUNTIME_DIR", home.path() + "/run"}, {"GDK_BACKEND", "wayland"}});
+  EXPECT_NE(WaitForClock(*clock), 0u) << "no clock window";
+  EXPECT_TRUE(clock->Running());
+}
+
 TEST_F(ProgramTest, SecondStartIsTurnedAwayAndTheFirstKeepsRunning) {
   auto first = Start();
   ASSERT_NE(WaitForClock(*first), 0u);

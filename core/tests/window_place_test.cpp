@@ -11,6 +11,9 @@ namespace kivo {
 std::ostream& operator<<(std::ostream& os, const ScreenPoint& p) {
   return os << "(" << p.x << ", " << p.y << ")";
 }
+std::ostream& operator<<(std::ostream& os, const MonitorOffset& o) {
+  return os << "monitor " << o.monitor << " +" << o.left << "+" << o.top;
+}
 }  // namespace kivo
 
 namespace {
@@ -78,6 +81,32 @@ TEST(WindowPlaceTest, AWindowLeftNearlyOffEveryMonitorComesBackOntoTheNearest) {
   }
   SCOPED_TRACE("no monitors known");
   EXPECT_EQ(kivo::KeepOnMonitors({3000, 100, 200, 100}, {}, {}), (ScreenPoint{3000, 100}));
+}
+
+// The saved corner as margins of a surface anchored to a monitor's top-left
+// corner: the same X and Y wherever the monitors lie in the session.
+TEST(WindowPlaceTest, ACornerIsAMonitorAndItsDistanceFromThatMonitorsCorner) {
+  struct Row {
+    const char* what;
+    ScreenPoint corner;
+    std::vector<ScreenRect> monitors;
+    kivo::MonitorOffset expected;
+  };
+  const std::vector<ScreenRect> aboveAndLeft = {{0, 0, 1280, 800}, {-1024, -768, 1024, 768}};
+  const Row rows[] = {
+      {"on the first monitor", {100, 60}, kMonitors, {0, 100, 60}},
+      {"on the second monitor", {1500, 200}, kMonitors, {1, 220, 200}},
+      {"on the first pixel of the second", {1280, 0}, kMonitors, {1, 0, 0}},
+      {"on the last pixel of the first", {1279, 799}, kMonitors, {0, 1279, 799}},
+      {"on a monitor above and left of the first", {-1000, -700}, aboveAndLeft, {1, 24, 68}},
+      {"right of every monitor: the nearest", {2700, 100}, kMonitors, {1, 1420, 100}},
+      {"above the first: the nearest", {300, -50}, kMonitors, {0, 300, -50}},
+      {"no monitors known", {300, 40}, {}, {-1, 300, 40}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(kivo::OffsetOnMonitor(row.corner, row.monitors), row.expected);
+  }
 }
 
 }  // namespace
