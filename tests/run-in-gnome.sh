@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a command in a headless GNOME Shell session (Wayland, with its
 # XWayland), on a private session bus and a private system bus:
-#   run-in-gnome.sh -- command args...
+#   run-in-gnome.sh [--monitors=2] -- command args...
 # The command finds WAYLAND_DISPLAY, DISPLAY (the XWayland), KIVO_TEST_COMPOSITOR
 # (gnome) and the commands KIVO_TEST_SHOT (a PNG of the whole screen, through
 # the shell's screen shot service) and KIVO_TEST_POINTER (move X Y, press,
@@ -9,15 +9,23 @@
 # Nothing of the user's leaks in: settings, runtime folder and home are
 # private, no service starts on either bus but the shell's own. Where the
 # shell cannot start it says why and exits with 77, which the tests count as
-# skipped.
+# skipped. --monitors=2 puts two monitors of 1280x800 side by side
+# (KIVO_TEST_MONITORS then holds 2).
 set -euo pipefail
+monitors=1 options=()
 while [ $# -gt 0 ]; do
   case "$1" in
+    --monitors=*) monitors=${1#--monitors=}; options+=("$1") ;;
     --) shift; break ;;
     *) break ;;
   esac
+  shift
 done
-[ $# -gt 0 ] || { echo "usage: run-in-gnome.sh -- command args..." >&2; exit 2; }
+case "$monitors" in
+  1 | 2) ;;
+  *) echo "monitors: 1 or 2" >&2; exit 2 ;;
+esac
+[ $# -gt 0 ] || { echo "usage: run-in-gnome.sh [--monitors=2] -- command args..." >&2; exit 2; }
 skip() {
   echo "SKIPPED: $*" >&2
   exit 77
@@ -27,7 +35,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # In a process namespace of its own every process the session starts (bus
 # services, the XWayland, helpers forking away) ends with this script.
 if [ -z "${KIVO_GNOME_INSIDE:-}" ] && unshare --pid --fork --kill-child --mount-proc true 2>/dev/null; then
-  exec env KIVO_GNOME_INSIDE=1 unshare --pid --fork --kill-child --mount-proc "$0" -- "$@"
+  exec env KIVO_GNOME_INSIDE=1 unshare --pid --fork --kill-child --mount-proc "$0" "${options[@]}" -- "$@"
 fi
 
 command -v gnome-shell >/dev/null || skip "no gnome-shell (package gnome-shell)"
@@ -109,8 +117,10 @@ DBUS_SYSTEM_BUS_ADDRESS=$(head -n1 "$tmp/system.address")
 DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$tmp/session.address")
 export DBUS_SYSTEM_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS
 
+screens=(--virtual-monitor 1280x800)
+[ "$monitors" = 2 ] && screens+=(--virtual-monitor 1280x800)
 GSETTINGS_BACKEND=keyfile XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME \
-  gnome-shell --wayland --headless --virtual-monitor 1280x800 --wayland-display=wayland-kivo \
+  gnome-shell --wayland --headless "${screens[@]}" --wayland-display=wayland-kivo \
   >"$tmp/shell.log" 2>&1 &
 shell=$!
 pids+=($shell)
@@ -147,6 +157,7 @@ printf '#!/bin/sh\nexec /usr/bin/python3 %s %s shot "$@"\n' "$here/support/gnome
 printf '#!/bin/sh\nexec /usr/bin/python3 %s %s "$@"\n' "$here/support/gnome_session.py" "$tmp/input" >"$tmp/pointer"
 chmod +x "$tmp/shot" "$tmp/pointer"
 export KIVO_TEST_COMPOSITOR=gnome KIVO_TEST_SHOT=$tmp/shot KIVO_TEST_POINTER=$tmp/pointer
+[ "$monitors" = 2 ] && export KIVO_TEST_MONITORS=2
 unset KIVO_GNOME_INSIDE
 status=0
 "$@" || status=$?
