@@ -44,11 +44,17 @@ class Session:
         (self.path,) = self.call("org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop",
                                  "org.gnome.Mutter.RemoteDesktop", "CreateSession", None)
         self.remote("Start")
+        # The seat has a keyboard (and windows the keyboard focus) only once
+        # the session's virtual one has typed: a shift key, which types
+        # nothing.
+        self.remote("NotifyKeyboardKeysym", "(ub)", (0xFFE1, True))
+        self.remote("NotifyKeyboardKeysym", "(ub)", (0xFFE1, False))
         self.hide_overview()
         # Motion is relative (an absolute one needs a screen cast stream and
-        # so PipeWire): from the bottom right corner, where no hot corner is.
-        self.x, self.y = self.screen_size()
-        self.x, self.y = self.x - 1, self.y - 1
+        # so PipeWire): from the bottom right corner of the primary monitor,
+        # where the pointer starts (a move off every monitor stops at the edge
+        # of the monitor it was on) and where no hot corner is.
+        self.x, self.y = self.primary_corner()
         self.remote("NotifyPointerMotionRelative", "(dd)", (100000.0, 100000.0))
 
     def call(self, name, path, interface, method, args, timeout=10000):
@@ -89,20 +95,16 @@ class Session:
                 return
         raise RuntimeError("the overview stays")
 
-    def screen_size(self):
+    def primary_corner(self):
         # (serial, monitors, logical monitors, properties); a monitor is
         # (names, modes, properties), a logical one (x, y, scale, transform,
         # primary, its monitors' names, properties).
         _, monitors, logical, _ = self.call("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig",
                                             "org.gnome.Mutter.DisplayConfig", "GetCurrentState", None)
         modes = {tuple(names): next(m for m in modes if m[6].get("is-current")) for names, modes, _ in monitors}
-        right = bottom = 0
-        for x, y, scale, _, _, names, _ in logical:
-            for name in names:
-                mode = modes[tuple(name)]
-                right = max(right, x + round(mode[1] / scale))
-                bottom = max(bottom, y + round(mode[2] / scale))
-        return right, bottom
+        x, y, scale, _, _, names, _ = next(m for m in logical if m[4])
+        mode = modes[tuple(names[0])]
+        return x + round(mode[1] / scale) - 1, y + round(mode[2] / scale) - 1
 
     def move(self, x, y):
         self.remote("NotifyPointerMotionRelative", "(dd)", (float(x - self.x), float(y - self.y)))
