@@ -2,10 +2,12 @@
 // since mutter offers no layer of its own, and without the AppIndicator
 // extension, so without any tray.
 
+#include "clock/options_dialog.h"
 #include "clock/tests/clock_fixture.h"
 #include "tests/support/compositor_probe.h"
 
 #include <gtest/gtest.h>
+#include <wx/checkbox.h>
 
 using namespace kivo::test;
 
@@ -24,6 +26,15 @@ TEST_F(ClockFixture, ClickThroughItemSaysTheDesktopCannot) {
   // The other items are as everywhere.
   EXPECT_EQ(entries[2].label, "总在最前(&T)");
   EXPECT_TRUE(entries[2].enabled);
+}
+
+TEST_F(ClockFixture, OptionsSayTheDesktopCannotClickThrough) {
+  StartClock("[选项]\n有影无形=0\n");
+  KivoOption dialog(frame, frame->Host());
+  auto* box = wxDynamicCast(wxWindow::FindWindowByName(wxS("ID_CHECKBOX_SHADOW"), &dialog), wxCheckBox);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetLabel(), wxString::FromUTF8("有影无形（此桌面不支持）"));
+  EXPECT_FALSE(box->IsEnabled());
 }
 
 TEST_F(ClockFixture, NoTrayWithoutTheExtension) {
