@@ -63,6 +63,12 @@ void ClockMenu::SyncChecks() {
   Item(ClockCommand::Fixed)->Check(m_config.m_fixed != 0);
   Item(ClockCommand::Topmost)->Check(m_config.m_topmost != 0);
   Item(ClockCommand::ClickThrough)->Check(m_config.m_clickThrough != 0);
+  // Where the desktop hands every click to the clock, the item says so
+  // rather than promising what it cannot keep.
+  const bool clickThrough = kivo::platform::ClickThroughWorks(&m_window);
+  Item(ClockCommand::ClickThrough)->Enable(clickThrough);
+  Item(ClockCommand::ClickThrough)
+      ->SetItemLabel(clickThrough ? KivoTr("有影无形(&h)") : KivoTr("有影无形（此桌面不支持）(&h)"));
   Item(ClockCommand::ShowClock)->Check(m_config.m_showClock != 0);
 }
 

@@ -3,6 +3,7 @@
 #include "clock/placement.h"
 #include "clock/skin/skin_editor.h"
 #include "core/translate.h"
+#include "platform/layered_window.h"
 #include "ui/dialog_layout.h"
 #include "ui/named_controls.h"
 
@@ -16,6 +17,7 @@
 #include <wx/slider.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/toplevel.h>
 
 namespace {
 
@@ -115,6 +117,13 @@ wxWindow* KivoOption::BuildSystemPage(wxWindow* book) {
   };
   m_checkAutorun = check(KivoTr("开机自动运行"), wxS("ID_CHECKBOX_AUTORUN"));
   m_checkShadow = check(KivoTr("有影无形 (鼠标穿透)"), wxS("ID_CHECKBOX_SHADOW"));
+  // As in the clock's menu: where the desktop hands every click to the
+  // clock, the box says so.
+  auto* clock = wxDynamicCast(GetParent(), wxTopLevelWindow);
+  if (clock && !kivo::platform::ClickThroughWorks(clock)) {
+    m_checkShadow->SetLabel(KivoTr("有影无形（此桌面不支持）"));
+    m_checkShadow->Disable();
+  }
   m_checkRepeater = check(KivoTr("整点报时"), wxS("ID_CHECKBOX_REPEATER"));
   m_checkShowClock = check(KivoTr("显示时钟"), wxS("ID_CHECKBOX_SHOWCLOCK"));
   options->Add(grid, 0, wxEXPAND);

@@ -54,6 +54,11 @@ void WindowPlace(wxTopLevelWindow* window, int& x, int& y);
 // Mouse input passes through the whole window while on.
 void SetClickThrough(wxTopLevelWindow* window, bool on);
 
+// Whether SetClickThrough can let clicks pass on this desktop: not on an
+// XWayland (a Wayland session whose compositor offers the window no layer of
+// its own), where the compositor hands them to the window all the same.
+bool ClickThroughWorks(wxTopLevelWindow* window);
+
 // Keeps the window above normal windows while on.
 void SetKeepAbove(wxTopLevelWindow* window, bool on);
 

@@ -125,6 +125,29 @@ void OnShapesNeeded(GtkWidget* widget, gpointer data) {
   ApplyShapes(widget, static_cast<LayeredState*>(data));
 }
 
+// A widget drawing on its parent's surface sets that surface's input shape
+// to its own (none) when it is realized, which the toolkit otherwise does
+// for the frame's inner widgets while mapping the window.
+void RealizeInside(GtkWidget* widget, gpointer) {
+  if (!gtk_widget_get_visible(widget)) return;
+  gtk_widget_realize(widget);
+  if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), RealizeInside, nullptr);
+}
+
+void OnRealized(GtkWidget* widget, gpointer data) {
+  if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), RealizeInside, nullptr);
+  ApplyShapes(widget, static_cast<LayeredState*>(data));
+}
+
+// An X server that is an XWayland: its outputs are named for it.
+bool OnXWayland(GtkWidget* widget) {
+  GdkDisplay* display = gtk_widget_get_display(widget);
+  if (!GDK_IS_X11_DISPLAY(display)) return false;
+  GdkMonitor* monitor = gdk_display_get_monitor(display, 0);
+  const char* model = monitor ? gdk_monitor_get_model(monitor) : nullptr;
+  return model && g_str_has_prefix(model, "XWAYLAND");
+}
+
 // The window's own top-left corner on the screen (frames have none).
 bool ScreenOrigin(GtkWidget* widget, gint& x, gint& y) {
   GdkWindow* window = gtk_widget_get_window(widget);
@@ -151,6 +174,9 @@ gboolean OnMapped(GtkWidget* widget, GdkEvent*, gpointer data) {
     gdk_window_set_skip_pager_hint(window, TRUE);
   }
   if (st->sticky) gdk_window_stick(window);
+  // Should an inner widget have been realized while mapping (and so have
+  // dropped the window's input shape), the shapes come back now.
+  ApplyShapes(widget, st);
   st->mapped = true;
   gint x = 0, y = 0;
   st->placing = !ScreenOrigin(widget, x, y) || x != st->x || y != st->y;
@@ -324,7 +350,7 @@ void MakeLayered(wxTopLevelWindow* window, const char* instanceName, const char*
     // _NET_WM_USER_TIME 0: the window typed in keeps the keys.
     gtk_window_set_focus_on_map(GTK_WINDOW(widget), FALSE);
   }
-  g_signal_connect_after(widget, "realize", G_CALLBACK(OnShapesNeeded), st);
+  g_signal_connect_after(widget, "realize", G_CALLBACK(OnRealized), st);
   g_signal_connect(widget, "composited-changed", G_CALLBACK(OnShapesNeeded), st);
   g_signal_connect(widget, "map-event", G_CALLBACK(OnMapped), st);
   g_signal_connect(widget, "configure-event", G_CALLBACK(OnConfigured), st);
@@ -462,6 +488,13 @@ void SetClickThrough(wxTopLevelWindow* window, bool on) {
   if (!st) return;
   st->clickThrough = on;
   ApplyShapes(Widget(window), st);
+}
+
+// mutter (43) reads an XWayland window's input shape only as it maps the
+// window, and even so hands the clock, kept above, every click on it: there
+// the compositor, not the shape, decides.
+bool ClickThroughWorks(wxTopLevelWindow* window) {
+  return !window->GetHandle() || !OnXWayland(Widget(window));
 }
 
 void SetKeepAbove(wxTopLevelWindow* window, bool on) {

@@ -150,15 +150,20 @@ TEST_F(ClockFixture, RightClickOpensTheMenuAndItsCommandsWork) {
   EXPECT_EQ(frame->Host().Settings().m_fixed, 1);
 }
 
-TEST_F(ClockFixture, ClickThroughAndTransparentPixelsPassClicksOn) {
-  // A window underneath the clock that counts the clicks reaching it.
+// A window underneath the clock that counts the clicks reaching it.
+static wxFrame* WindowBelow(X11Probe& probe, int& clicks) {
   auto* below = new wxFrame(nullptr, wxID_ANY, "below", wxPoint(100, 100), wxSize(400, 250),
                             wxBORDER_NONE | wxFRAME_NO_TASKBAR);
-  int clicks = 0;
-  below->Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent&) { ++clicks; });
+  below->Bind(wxEVT_LEFT_DOWN, [&clicks](wxMouseEvent&) { ++clicks; });
   below->Show();
   PumpUntil([&] { return !probe.FindWindows("below").empty(); });
   Pump(100);
+  return below;
+}
+
+TEST_F(ClockFixture, ClickThroughAndTransparentPixelsPassClicksOn) {
+  int clicks = 0;
+  wxFrame* below = WindowBelow(probe, clicks);
   StartClock("[位置]\nX=100\nY=100\n[选项]\n是否固定=1\n");
   const Rect g = probe.Geometry(ClockWindow());
   const wxPoint in = OpaquePoint(*frame);
@@ -180,6 +185,20 @@ TEST_F(ClockFixture, ClickThroughAndTransparentPixelsPassClicksOn) {
   probe.Click(g.x + in.x, g.y + in.y);
   Pump(200);
   EXPECT_EQ(clicks, 2);
+  below->Destroy();
+}
+
+TEST_F(ClockFixture, ClickThroughSavedPassesClicksFromTheStart) {
+  // Shown for the first time, the frame's inner widgets are realized, each
+  // of which used to drop the window's input shape again.
+  int clicks = 0;
+  wxFrame* below = WindowBelow(probe, clicks);
+  StartClock("[位置]\nX=100\nY=100\n[选项]\n是否固定=1\n有影无形=1\n");
+  const Rect g = probe.Geometry(ClockWindow());
+  const wxPoint in = OpaquePoint(*frame);
+  EXPECT_EQ(probe.InputShapeRectangles(ClockWindow()), 0);
+  probe.Click(g.x + in.x, g.y + in.y);
+  EXPECT_TRUE(PumpUntil([&] { return clicks == 1; }, 2000)) << "the clock took the click";
   below->Destroy();
 }
 

@@ -357,10 +357,18 @@ TEST_F(CompositorTest, ClicksPassThroughTheClockAndTheFocusStaysBelow) {
       },
       5000);
   const std::vector<std::string> presses = TargetLines("press");
-  EXPECT_TRUE(presses.size() == 3 &&
-              presses[1] == "press 1 " + std::to_string(cx - ox) + " " + std::to_string(cy - oy))
-      << "the click on the clock at " << cx << "," << cy << " did not reach the window below:\n"
-      << TargetLog();
+  const bool reached = presses.size() == 3 &&
+                       presses[1] == "press 1 " + std::to_string(cx - ox) + " " + std::to_string(cy - oy);
+  if (Compositor() == "gnome") {
+    // mutter hands the clock (on XWayland there) every click on it whatever
+    // its input shape, and the clock's menu says so (kivo_clock_gnome_tests):
+    // should a click pass one day, the menu has to offer click-through again.
+    EXPECT_FALSE(reached) << "the click passed the clock: offer click-through on GNOME";
+    return;
+  }
+  EXPECT_TRUE(reached) << "the click on the clock at " << cx << "," << cy
+                       << " did not reach the window below:\n"
+                       << TargetLog();
   EXPECT_TRUE(TargetLines("focus out").empty()) << "the clock took the focus:\n" << TargetLog();
 }
 
