@@ -1,6 +1,7 @@
 #include "core/remind/manager_model.h"
 
 #include "core/remind/task_store.h"
+#include "core/remind/tests/task_rows.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -9,16 +10,6 @@ using namespace kivo;
 using namespace kivo::test;
 
 namespace {
-
-TaskRecord Row(DateType rule, const char* date, int every, const char* time, const char* content = "x") {
-  TaskRecord r;
-  r.dateType = static_cast<int>(rule);
-  r.taskDate = date;
-  r.taskTime = time;
-  r.every = every;
-  r.taskContent = wxString::FromUTF8(content);
-  return r;
-}
 
 MinuteStamp At(int year, int month, int day, int hour, int minute) {
   return StampOf(LocalDate{year, month, day}, hour * 60 + minute);

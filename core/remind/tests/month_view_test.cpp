@@ -3,6 +3,7 @@
 #include "core/lunar.h"
 #include "core/remind/reminder.h"
 #include "core/remind/task_store.h"
+#include "core/remind/tests/task_rows.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -21,16 +22,6 @@ std::string Text(const LocalDate& d) {
   char out[16];
   std::snprintf(out, sizeof out, "%04d-%02d-%02d", d.year, d.month, d.day);
   return out;
-}
-
-TaskRecord Row(DateType rule, const char* date, int every, const char* time, const char* content) {
-  TaskRecord r;
-  r.dateType = static_cast<int>(rule);
-  r.taskDate = date;
-  r.taskTime = time;
-  r.every = every;
-  r.taskContent = wxString::FromUTF8(content);
-  return r;
 }
 
 // The rows as the store reads them back from a real file.
